@@ -1,0 +1,256 @@
+#include "monitorwindow.h"
+#include "ui_monitorwindow.h"
+
+#include "killpids.h"
+#include "monitot.h"
+#include "placement.h"
+#include "processrows.h"
+#include "theme.h"
+#include "toolrun.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+// The pipelines the table is filled from: user, pid, CPU share, memory
+// share, command name and command line of every process, largest first,
+// cut to the header and fifteen processes.
+const QString byMemory =
+    QStringLiteral("ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-pmem|head -16");
+const QString byCpu =
+    QStringLiteral("ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-%cpu|head -16");
+
+// The pipeline and the kill may each take this long to start and to finish.
+constexpr int toolStartMs = 3000;
+constexpr int toolFinishMs = 3000;
+
+constexpr int refreshMs = 3000;
+
+QString outputText(const QByteArray &output)
+{
+    const int nul = output.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? output : output.left(nul));
+}
+
+} // namespace
+
+monitorwindow::monitorwindow(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui_monitorwindow)
+    , dragoffset(0, 0)
+{
+    ui->setupUi(this);
+    const QSize desktop = desktopSize();
+    setGeometry(QRect(desktop.width() - 120, desktop.height() - 120, 86, 32));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+
+    QTableWidget *table = ui->tableWidget;
+    table->setColumnCount(4);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->resizeSection(0, 120);
+    table->horizontalHeader()->resizeSection(1, 40);
+    table->horizontalHeader()->resizeSection(2, 40);
+    table->horizontalHeader()->resizeSection(3, 30);
+    table->horizontalHeader()->setFixedHeight(20);
+    table->verticalHeader()->setDefaultSectionSize(25);
+    table->setFrameShape(QFrame::NoFrame);
+    table->setFixedSize(230, 250);
+
+    adjustSize();
+    setFixedSize(230, 320);
+
+    command = byMemory;
+    process = new ToolProcess(this);
+    timer = new QTimer(this);
+    timer->setInterval(refreshMs);
+    timer->setSingleShot(true);
+    connect(timer, SIGNAL(timeout()), this, SLOT(getinfo()));
+
+    getinfo();
+}
+
+monitorwindow::~monitorwindow()
+{
+    delete ui;
+}
+
+bool monitorwindow::getinfo()
+{
+    timer->stop();
+    keptlist.clear();
+    ui->pushButton_2->setEnabled(false);
+    ui->pushButton_3->setEnabled(false);
+
+    const auto *gauge = qobject_cast<monitot *>(parent());
+    const int percent = gauge ? const_cast<monitot *>(gauge)->memusing() : 0;
+    setStyleSheet(themeStyleSheet(percent));
+
+    QTableWidget *table = ui->tableWidget;
+    table->clear();
+
+    const ToolRun run = runTool(process, QStringLiteral("/bin/bash"), QStringList(), toolStartMs,
+                                toolFinishMs, command.toLatin1());
+    if (run.started) {
+        const QVector<ProcessRow> rows = processRowsFromPs(outputText(run.output));
+        table->setRowCount(rows.size());
+        for (int r = 0; r < rows.size(); ++r) {
+            const ProcessRow &row = rows.at(r);
+            const QColor background(r % 2 ? QStringLiteral("#f5f5f5") : QStringLiteral("#ffffff"));
+            for (int c = 0; c < table->columnCount(); ++c) {
+                auto *item = new QTableWidgetItem();
+                item->setData(Qt::BackgroundRole, background);
+                switch (c) {
+                case 0:
+                    item->setData(Qt::WhatsThisRole, row.pid);
+                    item->setData(Qt::DisplayRole, row.name);
+                    item->setData(Qt::ToolTipRole, row.command);
+                    break;
+                case 1:
+                    item->setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
+                    item->setData(Qt::DisplayRole, row.cpu);
+                    break;
+                case 2:
+                    item->setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
+                    item->setData(Qt::DisplayRole, row.mem);
+                    break;
+                case 3:
+                    if (!row.root) {
+                        item->setData(Qt::CheckStateRole, Qt::Unchecked);
+                        if (pidselected(row.pid))
+                            item->setData(Qt::CheckStateRole, Qt::Checked);
+                    }
+                    break;
+                default:
+                    break;
+                }
+                table->setItem(r, c, item);
+                if (row.pid == selectedpid)
+                    table->selectRow(r);
+            }
+        }
+        killlist = keptlist;
+        keptlist.clear();
+    }
+
+    timer->start();
+    ui->pushButton_2->setEnabled(true);
+    ui->pushButton_3->setEnabled(true);
+    return false;
+}
+
+bool monitorwindow::pidselected(const QString &pid)
+{
+    for (const QString &ticked : qAsConst(killlist)) {
+        if (ticked == pid) {
+            keptlist.append(ticked);
+            return true;
+        }
+    }
+    return false;
+}
+
+void monitorwindow::stop_hide()
+{
+    timer->stop();
+    hide();
+}
+
+void monitorwindow::on_pushButton_3_clicked()
+{
+    if (command == byMemory)
+        return;
+    command = byMemory;
+    getinfo();
+}
+
+void monitorwindow::on_pushButton_2_clicked()
+{
+    if (command == byCpu)
+        return;
+    command = byCpu;
+    getinfo();
+}
+
+void monitorwindow::on_pushButton_clicked()
+{
+    if (killlist.isEmpty())
+        return;
+    ui->pushButton->setEnabled(false);
+
+    // Only real pids reach kill, each as an argument of its own: no shell,
+    // no splitting, nothing that kill would read as a process group.
+    const QStringList pids = killablePids(killlist);
+    if (!pids.isEmpty()) {
+        const QString text = QStringLiteral("kill ") + pids.join(QLatin1Char(' '));
+        ToolProcess killing;
+        const ToolRun run =
+            runTool(&killing, QStringLiteral("kill"), pids, toolStartMs, toolFinishMs);
+        if (run.started && run.finished)
+            qDebug() << text << pids.size() << " program killed.";
+        qDebug() << run.output;
+    }
+
+    killlist.clear();
+    ui->pushButton->setEnabled(true);
+}
+
+void monitorwindow::on_pushButton_4_clicked()
+{
+    stop_hide();
+}
+
+void monitorwindow::on_tableWidget_itemSelectionChanged()
+{
+    // Also runs while a refresh rebuilds the table, when rows may still be
+    // empty: then there is nothing to remember.
+    const QTableWidgetItem *first = ui->tableWidget->item(ui->tableWidget->currentRow(), 0);
+    if (first)
+        selectedpid = first->whatsThis();
+}
+
+void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
+{
+    if (!item || item->tableWidget() != ui->tableWidget || item->column() != 3)
+        return;
+    const QTableWidgetItem *first = ui->tableWidget->item(item->row(), 0);
+    const QString pid = first ? first->whatsThis() : QString();
+
+    switch (item->checkState()) {
+    case Qt::Checked:
+        // A click beside the box leaves it ticked: the pid is listed once.
+        if (!pid.isEmpty() && !killlist.contains(pid))
+            killlist.append(pid);
+        break;
+    case Qt::Unchecked:
+        killlist.removeOne(pid);
+        break;
+    case Qt::PartiallyChecked:
+        break;
+    }
+    qDebug() << killlist;
+}
+
+void monitorwindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragoffset = event->globalPos() - pos();
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void monitorwindow::mouseMoveEvent(QMouseEvent *event)
+{
+    move(event->globalPos() - dragoffset);
+    event->accept();
+}
+
+void monitorwindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    setCursor(Qt::ArrowCursor);
+    event->accept();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QProcess;
+class QTableWidgetItem;
+class QTimer;
+class Ui_monitorwindow;
+
+// The popup list of the fifteen processes with the largest memory (or CPU)
+// share, in which processes can be ticked and killed. Its parent is always
+// the gauge, whose memory figure colours it.
+class monitorwindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit monitorwindow(QWidget *parent = nullptr);
+    ~monitorwindow() override;
+
+    // Stops the refresh and hides the window.
+    void stop_hide();
+
+public slots:
+    bool getinfo();
+
+private slots:
+    void on_pushButton_2_clicked();
+    void on_pushButton_3_clicked();
+    void on_tableWidget_itemSelectionChanged();
+    void on_pushButton_4_clicked();
+    void on_pushButton_clicked();
+    void on_tableWidget_itemClicked(QTableWidgetItem *item);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    bool pidselected(const QString &pid);
+
+    Ui_monitorwindow *ui;
+    QPoint dragoffset;
+    QTimer *timer;
+    QProcess *process;
+    QString command;
+    QString selectedpid;
+    QStringList killlist;
+    QStringList keptlist;
+
+    friend struct TestAccess;
+};

@@ -1,0 +1,354 @@
+#include "monitot.h"
+#include "ui_monitot.h"
+
+#include "memstats.h"
+#include "monitorwindow.h"
+#include "netstats.h"
+#include "placement.h"
+#include "storedstate.h"
+#include "theme.h"
+#include "toolrun.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDebug>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+// Tools run by the gauge may take this long to start and to finish.
+constexpr int toolStartMs = 2000;
+constexpr int toolFinishMs = 1000;
+
+constexpr int animationMs = 150;
+
+// Tool output as text, up to its first NUL byte.
+QString outputText(const QByteArray &output)
+{
+    const int nul = output.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? output : output.left(nul));
+}
+
+QRect defaultGeometry()
+{
+    const QSize desktop = desktopSize();
+    return QRect(desktop.width() - 100, desktop.height() - 100, gaugeWidth, gaugeHeight);
+}
+
+QPen outline(const QColor &colour)
+{
+    return QPen(QBrush(colour), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+} // namespace
+
+monitot::monitot(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui_monitot)
+{
+    ui->setupUi(this);
+    setGeometry(defaultGeometry());
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+
+    quitaction = new QAction(QStringLiteral("退出"), this);
+    monitoraction = new QAction(QStringLiteral("系统监视器"), this);
+    connect(quitaction, SIGNAL(triggered(bool)), qApp, SLOT(quit()));
+    connect(monitoraction, SIGNAL(triggered(bool)), this, SLOT(openmoniter()));
+
+    mempercent = 0;
+    upspeed = QStringLiteral("↑0K");
+    downspeed = QStringLiteral("↓0K");
+    dragoffset = QPoint(0, 0);
+    lastup = 0;
+    lastdown = 0;
+    side = Floating;
+    showall = true;
+
+    animation = new QPropertyAnimation(this, "geometry", this);
+    connect(animation, SIGNAL(finished()), this, SLOT(animationfinished()));
+
+    clicked = true;
+    process = new ToolProcess(this);
+
+    // The window fills its table once while it is built; it then stays put
+    // away, refreshing nothing, until a click opens it.
+    killer = new monitorwindow(this);
+    killer->stop_hide();
+
+    timer = new QTimer(this);
+    timer->setInterval(1000);
+    timer->setSingleShot(false);
+    connect(timer, SIGNAL(timeout()), this, SLOT(timeout()));
+    timer->start();
+
+    readset();
+    poscheck();
+}
+
+monitot::~monitot()
+{
+    saveset();
+    delete ui;
+}
+
+int monitot::memusing()
+{
+    return mempercent;
+}
+
+void monitot::timeout()
+{
+    if (killer->isVisible() && !killer->isActiveWindow())
+        killer->stop_hide();
+
+    if (showall) {
+        getnetspeed();
+    } else {
+        // The first sample after unfolding starts afresh.
+        lastup = 0;
+        lastdown = 0;
+    }
+    getmemused();
+    update();
+}
+
+void monitot::getnetspeed()
+{
+    upspeed.clear();
+    downspeed.clear();
+
+    const ToolRun run = runTool(process, QStringLiteral("ip"),
+                                {QStringLiteral("-s"), QStringLiteral("link")}, toolStartMs,
+                                toolFinishMs);
+    if (!run.finished)
+        return;
+    const QString text = outputText(run.output);
+    if (text.isEmpty())
+        return;
+
+    const NetTotals totals = netTotalsFromIpLink(text);
+    upspeed = sampleText(QStringLiteral("↑"), lastup, totals.up);
+    lastup = totals.up;
+    downspeed = sampleText(QStringLiteral("↓"), lastdown, totals.down);
+    lastdown = totals.down;
+}
+
+void monitot::getmemused()
+{
+    const ToolRun run =
+        runTool(process, QStringLiteral("free"), {QStringLiteral("-m")}, toolStartMs, toolFinishMs);
+    if (!run.finished)
+        return;
+    const QString text = outputText(run.output);
+    if (text.isEmpty())
+        return;
+    mempercent = memPercentFromFree(text);
+}
+
+const QPixmap &monitot::texture(int percent)
+{
+    const int level = static_cast<int>(memLevel(percent));
+    if (textures[level].isNull())
+        textures[level] = QPixmap(textureFor(percent));
+    return textures[level];
+}
+
+void monitot::paintEvent(QPaintEvent *event)
+{
+    QFont font;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    if (showall) {
+        QLinearGradient panel(0, 0, 0, 32);
+        panel.setColorAt(0, Qt::white);
+        panel.setColorAt(1, QColor(224, 224, 224));
+        painter.setBrush(panel);
+        painter.setPen(outline(QColor(210, 210, 210)));
+        painter.drawRoundedRect(QRectF(1, 1, 84, 30), 15, 15, Qt::AbsoluteSize);
+
+        font.setPixelSize(11);
+        painter.setFont(font);
+        painter.setPen(outline(Qt::red));
+        painter.drawText(QRectF(29, 2, 58, 14), Qt::AlignLeft | Qt::AlignVCenter, upspeed);
+        painter.setPen(outline(QColor(60, 150, 21)));
+        painter.drawText(QRectF(29, 16, 58, 14), Qt::AlignLeft | Qt::AlignVCenter, downspeed);
+    }
+
+    // The lowest rows of the window come from the texture's bright half: the
+    // liquid rises 3 px for every 10 %.
+    const QPixmap window = texture(mempercent).copy(QRect(0, textureRow(mempercent), 30, 30));
+    painter.setBrush(QBrush(Qt::green, window));
+    painter.setPen(outline(QColor(210, 210, 210)));
+
+    const bool tab = !showall;
+    QRectF ball(1, 1, 30, 30);
+    if (tab && side == TopEdge)
+        painter.translate(0, -14);
+    else if (tab && side == LeftEdge)
+        ball = QRectF(-13, 1, 30, 30);
+    painter.drawRoundedRect(ball, 15, 15, Qt::AbsoluteSize);
+
+    const QString number = QString::number(mempercent);
+    const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    QRectF shadow(2, 1, 30, 30);
+    QRectF figure(1, 1, 30, 30);
+    if (tab) {
+        if (side == LeftEdge) {
+            shadow = QRectF(0, 1, 18, 30);
+            figure = QRectF(-1, 1, 18, 30);
+        } else if (side == TopEdge) {
+            shadow = QRectF(2, -1, 30, 18);
+            figure = QRectF(1, -1, 30, 18);
+        } else {
+            shadow = QRectF(2, 1, 18, 30);
+            figure = QRectF(1, 1, 18, 30);
+        }
+    }
+    painter.setPen(outline(tab ? QColor(150, 150, 150) : QColor(180, 180, 180)));
+    font.setPixelSize(tab ? 12 : 16);
+    painter.setFont(font);
+    if (tab && side == TopEdge)
+        painter.translate(0, 14);
+    painter.drawText(shadow, centred, number);
+    painter.setPen(outline(QColor(255, 255, 255)));
+    painter.drawText(figure, centred, number);
+
+    QWidget::paintEvent(event);
+}
+
+void monitot::contextMenuEvent(QContextMenuEvent *)
+{
+    QMenu menu(this);
+    menu.addAction(monitoraction);
+    menu.addAction(quitaction);
+    menu.exec(QCursor::pos());
+}
+
+void monitot::openmoniter()
+{
+    QProcess::startDetached(QStringLiteral("gnome-system-monitor"), QStringList());
+}
+
+void monitot::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragoffset = event->globalPos() - pos();
+    setCursor(Qt::ClosedHandCursor);
+    clicked = true;
+}
+
+void monitot::mouseMoveEvent(QMouseEvent *event)
+{
+    killer->stop_hide();
+    move(event->globalPos() - dragoffset);
+    event->accept();
+    clicked = false;
+}
+
+void monitot::mouseReleaseEvent(QMouseEvent *event)
+{
+    setCursor(Qt::ArrowCursor);
+
+    const QSize desktop = desktopSize();
+    const Drop drop = dropAt(pos(), desktop);
+    side = drop.side;
+    if (drop.pos != pos())
+        move(drop.pos);
+
+    // A click while the process window is open only closes it.
+    if (killer->isVisible()) {
+        killer->stop_hide();
+        return;
+    }
+
+    if (clicked) {
+        bool above = false;
+        const QPoint at = popupPosition(pos(), killer->size(), desktop, &above);
+        if (above)
+            qDebug() << "QApplication::desktop()->height()-this->y() < killer->height()" << at.y();
+        killer->move(at);
+        killer->getinfo();
+        killer->show();
+        killer->activateWindow();
+    }
+
+    qDebug() << x() << y();
+    clicked = true;
+    saveset();
+    event->accept();
+}
+
+void monitot::enterEvent(QEvent *)
+{
+    if (animation->state() == QAbstractAnimation::Running)
+        return;
+    showall = true;
+    Fold fold;
+    if (!unfoldRects(side, geometry(), &fold) || fold.from == fold.to)
+        return;
+    animation->setDuration(animationMs);
+    animation->setStartValue(fold.from);
+    animation->setEndValue(fold.to);
+    animation->start();
+}
+
+void monitot::leaveEvent(QEvent *)
+{
+    Fold fold;
+    if (!foldRects(side, geometry(), &fold)) {
+        showall = true;
+        return;
+    }
+    const bool running = animation->state() == QAbstractAnimation::Running;
+    if (fold.from == fold.to && !running)
+        return; // already the tab
+    // A leave while the unfold still runs turns it round from where it is.
+    animation->stop();
+    showall = true;
+    animation->setDuration(animationMs);
+    animation->setStartValue(fold.from);
+    animation->setEndValue(fold.to);
+    animation->start();
+}
+
+void monitot::animationfinished()
+{
+    showall = width() > 85;
+    qDebug() << "animationfinished" << showall;
+}
+
+void monitot::poscheck()
+{
+    move(clampOnto(geometry(), desktopSize()));
+}
+
+void monitot::readset()
+{
+    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"), this);
+    const QRect fallback = defaultGeometry();
+    const StoredState state =
+        storedState(settings.value(QStringLiteral("geometry"), fallback),
+                    settings.value(QStringLiteral("side"), Floating),
+                    settings.value(QStringLiteral("showall"), true), fallback);
+    setGeometry(state.geometry);
+    side = state.side;
+    showall = state.showall;
+}
+
+void monitot::saveset()
+{
+    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"), this);
+    settings.setValue(QStringLiteral("geometry"), geometry());
+    settings.setValue(QStringLiteral("side"), side);
+    settings.setValue(QStringLiteral("showall"), showall);
+}

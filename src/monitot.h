@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QPropertyAnimation;
+class QProcess;
+class QTimer;
+class monitorwindow;
+
+class Ui_monitot;
+
+// The floating gauge: upload and download of the last second, and the memory
+// in use as a textured ball. Docks to the left, top or right edge and folds
+// into a tab there; a click opens the process window.
+class monitot : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit monitot(QWidget *parent = nullptr);
+    ~monitot() override;
+
+    int memusing();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private slots:
+    void animationfinished();
+    void timeout();
+    void openmoniter();
+
+private:
+    void getnetspeed();
+    void getmemused();
+    void poscheck();
+    void readset();
+    void saveset();
+
+    const QPixmap &texture(int percent);
+
+    Ui_monitot *ui;
+    int mempercent;
+    QString upspeed;
+    QString downspeed;
+    int side;
+    bool showall;
+    QProcess *process;
+    QTimer *timer;
+    qint64 lastup;
+    qint64 lastdown;
+    QPoint dragoffset;
+    QAction *quitaction;
+    QAction *monitoraction;
+    monitorwindow *killer;
+    bool clicked;
+    QPropertyAnimation *animation;
+
+    QPixmap textures[3]; // decoded once, on first paint
+
+    friend struct TestAccess;
+};
