@@ -24,8 +24,14 @@ int memPercentFromFree(const QString &text)
     if (!ok || total <= 0)
         return 0;
     // A figure that is not a number reads as 0; one outside 0..total cannot
-    // be right and is held to that range, so the result stays 0-100.
-    const qint64 available = qBound<qint64>(0, fields.at(5).toLongLong(), total);
+    // be right and is held to that range, so the result stays 0-100. A run
+    // of digits too long for 64 bits is still a number above the total.
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    const QString &availableField = fields.at(5);
+    const qint64 read = availableField.toLongLong(&ok);
+    const qint64 available = !ok && digits.match(availableField).hasMatch()
+                                 ? total
+                                 : qBound<qint64>(0, read, total);
 
     // available <= total, so the quotient fits; the product may not.
     const qint64 freePerMille =

@@ -1,0 +1,331 @@
+// The gauge as the program builds it: where a first start puts it and what
+// it starts with, its one-second tick, its context menu and the quit path
+// out of the event loop, which must leave the settings stored.
+//
+// The tick runs the real `ip` and `free`; the process window runs the real
+// `ps` pipeline while it is built.
+#include "monitorwindow.h"
+#include "monitot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QTimer>
+#include <QtTest>
+
+struct TestAccess
+{
+    static int &mempercent(monitot &g) { return g.mempercent; }
+    static QString &upspeed(monitot &g) { return g.upspeed; }
+    static QString &downspeed(monitot &g) { return g.downspeed; }
+    static int &side(monitot &g) { return g.side; }
+    static bool &showall(monitot &g) { return g.showall; }
+    static qint64 &lastup(monitot &g) { return g.lastup; }
+    static qint64 &lastdown(monitot &g) { return g.lastdown; }
+    static QTimer *timer(monitot &g) { return g.timer; }
+    static monitorwindow *killer(monitot &g) { return g.killer; }
+    static QTimer *refreshTimer(monitorwindow &w) { return w.timer; }
+};
+
+namespace {
+
+const QString up0K = QStringLiteral("↑0K");
+const QString down0K = QStringLiteral("↓0K");
+
+// Runs the gauge's tick now, as its timer would.
+bool tick(monitot &g)
+{
+    return QMetaObject::invokeMethod(&g, "timeout", Qt::DirectConnection);
+}
+
+} // namespace
+
+class TstGauge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void firstStart();
+    void firstTickSamplesNetwork();
+    void tickWhileCollapsed();
+    void tickAndProcessWindow_data();
+    void tickAndProcessWindow();
+    void contextMenu();
+    void quitFromMenu();
+
+private:
+    QString settingsDir;
+};
+
+void TstGauge::initTestCase()
+{
+    // init() wipes the settings directory: never the user's own.
+    QVERIFY2(!qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"),
+             "run with XDG_CONFIG_HOME set to a scratch directory");
+    const QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"));
+    settingsDir = QFileInfo(settings.fileName()).absolutePath();
+    QVERIFY2(settingsDir.startsWith(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))),
+             qPrintable(settingsDir));
+    QCOMPARE(QFileInfo(settingsDir).fileName(), QStringLiteral("Quorvel"));
+}
+
+void TstGauge::init()
+{
+    QDir(settingsDir).removeRecursively();
+    QVERIFY(!QFileInfo::exists(settingsDir));
+}
+
+void TstGauge::firstStart()
+{
+    monitot g(nullptr);
+
+    const QDesktopWidget *desktop = QApplication::desktop();
+    QCOMPARE(g.geometry(), QRect(desktop->width() - 100, desktop->height() - 100, 86, 32));
+    QCOMPARE(TestAccess::side(g), -1);
+    QCOMPARE(TestAccess::showall(g), true);
+    QCOMPARE(TestAccess::mempercent(g), 0);
+    QCOMPARE(g.memusing(), 0);
+    QCOMPARE(TestAccess::upspeed(g), up0K);
+    QCOMPARE(TestAccess::downspeed(g), down0K);
+    QCOMPARE(TestAccess::lastup(g), qint64(0));
+    QCOMPARE(TestAccess::lastdown(g), qint64(0));
+
+    QCOMPARE(g.objectName(), QStringLiteral("monitot"));
+    QCOMPARE(g.windowTitle(), QStringLiteral("monitot"));
+    QVERIFY(g.isWindow());
+    QCOMPARE(g.windowFlags(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QVERIFY(g.testAttribute(Qt::WA_TranslucentBackground));
+
+    QTimer *timer = TestAccess::timer(g);
+    QCOMPARE(timer->parent(), &g);
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(!timer->isSingleShot());
+    QVERIFY(timer->isActive());
+
+    monitorwindow *killer = TestAccess::killer(g);
+    QVERIFY(killer);
+    QCOMPARE(killer->parent(), &g);
+    QCOMPARE(g.findChildren<monitorwindow *>().size(), 1);
+    QVERIFY(!killer->isVisible());
+
+    // The process window reads the figure through its parent.
+    TestAccess::mempercent(g) = 73;
+    QCOMPARE(g.memusing(), 73);
+}
+
+// Nothing is ticked by hand here: the gauge's own timer must fire within a
+// second or so and replace the starting texts with a first sample's.
+void TstGauge::firstTickSamplesNetwork()
+{
+    monitot g(nullptr);
+    QCOMPARE(TestAccess::upspeed(g), up0K);
+    QCOMPARE(TestAccess::mempercent(g), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(TestAccess::upspeed(g), QStringLiteral("↑0B"), 3000);
+    QCOMPARE(TestAccess::downspeed(g), QStringLiteral("↓0B"));
+    // The counters of this machine's interfaces are now the baseline.
+    QVERIFY(TestAccess::lastup(g) > 0 || TestAccess::lastdown(g) > 0);
+    const int percent = TestAccess::mempercent(g);
+    QVERIFY2(percent >= 0 && percent <= 100, qPrintable(QString::number(percent)));
+}
+
+// A tab runs no network tool: the texts stay, and the next sample after
+// unfolding starts afresh. Memory goes on being sampled.
+void TstGauge::tickWhileCollapsed()
+{
+    monitot g(nullptr);
+    TestAccess::timer(g)->stop();
+    TestAccess::showall(g) = false;
+    TestAccess::side(g) = 2;
+    TestAccess::upspeed(g) = QStringLiteral("↑5K");
+    TestAccess::downspeed(g) = QStringLiteral("↓1.5M");
+    TestAccess::lastup(g) = 123456;
+    TestAccess::lastdown(g) = 654321;
+    TestAccess::mempercent(g) = -1; // no sample yields this
+
+    QVERIFY(tick(g));
+    QCOMPARE(TestAccess::upspeed(g), QStringLiteral("↑5K"));
+    QCOMPARE(TestAccess::downspeed(g), QStringLiteral("↓1.5M"));
+    QCOMPARE(TestAccess::lastup(g), qint64(0));
+    QCOMPARE(TestAccess::lastdown(g), qint64(0));
+    const int percent = TestAccess::mempercent(g);
+    QVERIFY2(percent >= 0 && percent <= 100, qPrintable(QString::number(percent)));
+
+    // Unfolded again, the first sample shows nothing moved.
+    TestAccess::showall(g) = true;
+    QVERIFY(tick(g));
+    QCOMPARE(TestAccess::upspeed(g), QStringLiteral("↑0B"));
+    QCOMPARE(TestAccess::downspeed(g), QStringLiteral("↓0B"));
+}
+
+void TstGauge::tickAndProcessWindow_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("visibleAfter");
+    QTest::addColumn<bool>("refreshingAfter");
+
+    // Lost the focus: put away, its refresh stopped.
+    QTest::newRow("shown, another window active") << true << false << false << false;
+    // Still in use.
+    QTest::newRow("shown and active") << true << true << true << true;
+    // Hidden windows are left alone: a refresh already due still comes.
+    QTest::newRow("hidden") << false << false << false << true;
+}
+
+void TstGauge::tickAndProcessWindow()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, active);
+    QFETCH(bool, visibleAfter);
+    QFETCH(bool, refreshingAfter);
+
+    monitot g(nullptr);
+    TestAccess::timer(g)->stop();
+    monitorwindow *killer = TestAccess::killer(g);
+    QWidget other;
+    other.resize(100, 100);
+
+    if (shown) {
+        killer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(killer));
+    }
+    if (active) {
+        killer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(killer));
+    } else {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    QCOMPARE(killer->isVisible(), shown);
+    QCOMPARE(killer->isActiveWindow(), active);
+    QTimer *refresh = TestAccess::refreshTimer(*killer);
+    refresh->start();
+
+    QVERIFY(tick(g));
+    QCOMPARE(killer->isVisible(), visibleAfter);
+    QCOMPARE(refresh->isActive(), refreshingAfter);
+}
+
+// The menu opens where the pointer is, which need not be where the event
+// says: a keyboard request carries the widget's position.
+void TstGauge::contextMenu()
+{
+    monitot g(nullptr);
+    TestAccess::timer(g)->stop();
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    const QPoint pointer(123, 45);
+    QCursor::setPos(pointer);
+
+    QStringList texts;
+    QPoint at;
+    QWidget *parent = nullptr;
+    bool found = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        found = true;
+        for (const QAction *action : menu->actions())
+            texts << action->text();
+        at = menu->pos();
+        parent = menu->parentWidget();
+        menu->close();
+    });
+    poll.start();
+    QTimer guard; // should the menu never show, do not hang
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    guard.start(5000);
+
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                            g.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&g, &event);
+
+    QVERIFY(found);
+    QCOMPARE(texts, QStringList({QStringLiteral("系统监视器"), QStringLiteral("退出")}));
+    QCOMPARE(at, pointer);
+    QCOMPARE(parent, &g);
+}
+
+// The whole way out: 退出 chosen in the menu ends the application's event
+// loop with status 0, and destroying the gauge afterwards stores where it
+// was, its edge and its state.
+void TstGauge::quitFromMenu()
+{
+    auto *g = new monitot(nullptr);
+    TestAccess::timer(*g)->stop();
+    g->show();
+    QVERIFY(QTest::qWaitForWindowExposed(g));
+    QCursor::setPos(QPoint(200, 150));
+
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->text() == QStringLiteral("退出")) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                  menu->actionGeometry(action).center());
+                clicked = true;
+            }
+        }
+    });
+    QTimer guard; // a quit that does not quit must not hang the test
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        qApp->exit(99);
+    });
+
+    QTimer::singleShot(0, g, [&] {
+        poll.start();
+        guard.start(10000);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 10),
+                                g->mapToGlobal(QPoint(20, 10)));
+        QApplication::sendEvent(g, &event);
+    });
+    const int status = qApp->exec();
+    guard.stop();
+    QVERIFY(clicked);
+    QCOMPARE(status, 0);
+
+    // A state the defaults could not produce, so the stored one is this.
+    g->setGeometry(QRect(0, 120, 18, 32));
+    TestAccess::side(*g) = 0;
+    TestAccess::showall(*g) = false;
+    {
+        QSettings before(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"));
+        QVERIFY2(!before.contains(QStringLiteral("geometry")), "stored before the gauge went");
+    }
+    delete g;
+
+    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"));
+    QCOMPARE(settings.value(QStringLiteral("geometry")).toRect(), QRect(0, 120, 18, 32));
+    QCOMPARE(settings.value(QStringLiteral("side")).toInt(), 0);
+    QCOMPARE(settings.value(QStringLiteral("showall")).toBool(), false);
+}
+
+QTEST_MAIN(TstGauge)
+#include "tst_gauge.moc"

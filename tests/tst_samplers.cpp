@@ -1,0 +1,448 @@
+// The gauge's tick with the real `ip` and `free`: the texts before and after
+// the first sample, collapsed ticks, real loopback traffic, and what a tick
+// does when a tool is missing, prints nothing or garbage, or hangs. Faults are
+// small scripts put first on PATH; the tick itself is called directly, with
+// the gauge's own timer stopped so no tick comes in between.
+#include "memstats.h"
+#include "monitot.h"
+#include "netstats.h"
+#include "toolrun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+struct TestAccess
+{
+    static void tick(monitot &g) { g.timeout(); }
+    static QTimer *timer(monitot &g) { return g.timer; }
+    static int &mempercent(monitot &g) { return g.mempercent; }
+    static QString &upspeed(monitot &g) { return g.upspeed; }
+    static QString &downspeed(monitot &g) { return g.downspeed; }
+    static qint64 &lastup(monitot &g) { return g.lastup; }
+    static qint64 &lastdown(monitot &g) { return g.lastdown; }
+    static bool &showall(monitot &g) { return g.showall; }
+};
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+using T = TestAccess;
+
+// Sends `bytes` from one loopback socket to another and waits until all of
+// them have arrived.
+bool pushLoopback(qint64 bytes)
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost))
+        return false;
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    if (!client.waitForConnected(5000) || !server.waitForNewConnection(5000))
+        return false;
+    QTcpSocket *peer = server.nextPendingConnection();
+    qint64 received = 0;
+    QObject::connect(peer, &QTcpSocket::readyRead,
+                     [&] { received += peer->readAll().size(); });
+    client.write(QByteArray(static_cast<int>(bytes), 'x'));
+    return QTest::qWaitFor([&] { return received >= bytes; }, 20000);
+}
+
+// Memory in use from /proc/meminfo, rounded half up, or -1.
+int meminfoPercent()
+{
+    static const QRegularExpression line(QStringLiteral("^(MemTotal|MemAvailable): +(\\d+) kB$"),
+                                         QRegularExpression::MultilineOption);
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 total = 0, available = -1;
+    QRegularExpressionMatchIterator it = line.globalMatch(QString::fromLatin1(file.readAll()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        (m.captured(1) == QLatin1String("MemTotal") ? total : available) =
+            m.captured(2).toLongLong();
+    }
+    if (total <= 0 || available < 0)
+        return -1;
+    return static_cast<int>((1000 - available * 1000 / total + 5) / 10);
+}
+
+// Alive means present in /proc and not yet a zombie waiting for its parent.
+bool alive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int paren = text.lastIndexOf(')');
+    return paren >= 0 && text.mid(paren + 2, 1) != "Z";
+}
+
+qint64 readPid(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const qint64 pid = file.readAll().trimmed().toLongLong(&ok);
+    return ok ? pid : -1;
+}
+
+} // namespace
+
+class tst_samplers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstTick();
+    void collapsedTicks();
+    void realTraffic();
+    void ipFailing_data();
+    void ipFailing();
+    void hangingIp_data();
+    void hangingIp();
+    void freeFailing_data();
+    void freeFailing();
+    void overrunEndsBeforeReturn_data();
+    void overrunEndsBeforeReturn();
+
+private:
+    // Makes a new directory the whole PATH, holding the real `free` and, if
+    // given, an `ip` script.
+    void usePathWith(const QByteArray &ipScript);
+    // Writes an executable shell script into that directory.
+    void writeScript(const QString &name, const QByteArray &body);
+
+    QTemporaryDir config;
+    QByteArray realPath;
+    std::unique_ptr<QTemporaryDir> bin;
+    std::unique_ptr<monitot> gauge;
+};
+
+void tst_samplers::initTestCase()
+{
+    QVERIFY(config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    realPath = qgetenv("PATH");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty(), "no ip on PATH");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("free")).isEmpty(), "no free on PATH");
+}
+
+void tst_samplers::init()
+{
+    gauge = std::make_unique<monitot>();
+    T::timer(*gauge)->stop();
+    T::showall(*gauge) = true;
+}
+
+void tst_samplers::cleanup()
+{
+    gauge.reset();
+    qputenv("PATH", realPath);
+    bin.reset();
+}
+
+void tst_samplers::writeScript(const QString &name, const QByteArray &body)
+{
+    QFile script(bin->filePath(name));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // The scripts run with only this directory on PATH: they name what
+    // else they need by its full path.
+    QByteArray text = "#!/bin/sh\n" + body;
+    script.write(text.replace("@DIR@", QFile::encodeName(bin->path())));
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void tst_samplers::usePathWith(const QByteArray &ipScript)
+{
+    bin = std::make_unique<QTemporaryDir>();
+    QVERIFY(bin->isValid());
+    if (!ipScript.isNull())
+        writeScript(QStringLiteral("ip"), ipScript);
+    const QString realFree = QStandardPaths::findExecutable(QStringLiteral("free"));
+    QVERIFY(QFile::link(realFree, bin->filePath(QStringLiteral("free"))));
+    qputenv("PATH", QFile::encodeName(bin->path()));
+}
+
+void tst_samplers::firstTick()
+{
+    monitot &g = *gauge;
+    QCOMPARE(T::upspeed(g), QStringLiteral("↑0K"));
+    QCOMPARE(T::downspeed(g), QStringLiteral("↓0K"));
+    QCOMPARE(T::mempercent(g), 0);
+    QCOMPARE(T::lastup(g), qint64(0));
+    QCOMPARE(T::lastdown(g), qint64(0));
+
+    // Some traffic on lo, so the totals cannot be 0 even on an idle machine.
+    QVERIFY(pushLoopback(64 * 1024));
+    T::tick(g);
+    QCOMPARE(T::upspeed(g), QStringLiteral("↑0B"));
+    QCOMPARE(T::downspeed(g), QStringLiteral("↓0B"));
+    QVERIFY(T::lastup(g) >= 64 * 1024);
+    QVERIFY(T::lastdown(g) >= 64 * 1024);
+    const int expected = meminfoPercent();
+    QVERIFY(expected >= 0);
+    QVERIFY2(qAbs(T::mempercent(g) - expected) <= 2,
+             qPrintable(QStringLiteral("%1 % against %2 %").arg(T::mempercent(g)).arg(expected)));
+}
+
+void tst_samplers::collapsedTicks()
+{
+    monitot &g = *gauge;
+    QVERIFY(pushLoopback(64 * 1024));
+    T::tick(g);
+    QVERIFY(T::lastup(g) > 0);
+
+    // Collapsed: no network sample, the texts stay, the totals are dropped;
+    // memory is still sampled.
+    T::showall(g) = false;
+    T::upspeed(g) = QStringLiteral("↑7K");
+    T::downspeed(g) = QStringLiteral("↓9K");
+    for (int i = 0; i < 2; ++i) {
+        T::mempercent(g) = -1;
+        T::tick(g);
+        QCOMPARE(T::lastup(g), qint64(0));
+        QCOMPARE(T::lastdown(g), qint64(0));
+        QCOMPARE(T::upspeed(g), QStringLiteral("↑7K"));
+        QCOMPARE(T::downspeed(g), QStringLiteral("↓9K"));
+        QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100);
+    }
+
+    // Expanded again: the first sample starts afresh even after traffic.
+    T::showall(g) = true;
+    QVERIFY(pushLoopback(2 * MiB));
+    T::tick(g);
+    QCOMPARE(T::upspeed(g), QStringLiteral("↑0B"));
+    QCOMPARE(T::downspeed(g), QStringLiteral("↓0B"));
+    QVERIFY(T::lastup(g) >= 2 * MiB);
+    QVERIFY(T::lastdown(g) >= 2 * MiB);
+}
+
+void tst_samplers::realTraffic()
+{
+    monitot &g = *gauge;
+    const qint64 sent = 3 * MiB;
+    T::tick(g);
+    const qint64 up = T::lastup(g);
+    const qint64 down = T::lastdown(g);
+
+    QVERIFY(pushLoopback(sent));
+    T::tick(g);
+
+    // Loopback counts every byte once sent and once received.
+    QVERIFY2(T::lastup(g) - up >= sent,
+             qPrintable(QStringLiteral("up %1 -> %2").arg(up).arg(T::lastup(g))));
+    QVERIFY2(T::lastdown(g) - down >= sent,
+             qPrintable(QStringLiteral("down %1 -> %2").arg(down).arg(T::lastdown(g))));
+
+    // At least 3 MiB shows in the M form with a number of 3 or more.
+    static const QRegularExpression mega(QStringLiteral("^(↑|↓)(\\d+(\\.\\d{1,2})?)M$"));
+    for (const QString &text : {T::upspeed(g), T::downspeed(g)}) {
+        const QRegularExpressionMatch m = mega.match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text));
+        QVERIFY2(m.captured(2).toDouble() >= 3.0, qPrintable(text));
+    }
+    QVERIFY(T::upspeed(g).startsWith(QStringLiteral("↑")));
+    QVERIFY(T::downspeed(g).startsWith(QStringLiteral("↓")));
+}
+
+void tst_samplers::ipFailing_data()
+{
+    QTest::addColumn<QByteArray>("script");
+
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("prints nothing") << QByteArray("exit 0\n");
+    QTest::newRow("error on stderr only")
+        << QByteArray("echo 'Cannot open netlink socket: Operation not permitted' >&2\nexit 1\n");
+    QTest::newRow("NUL first") << QByteArray("printf '\\000'\nprintf '1: lo: <LOOPBACK>\\n'\n");
+}
+
+void tst_samplers::ipFailing()
+{
+    QFETCH(QByteArray, script);
+    monitot &g = *gauge;
+
+    QVERIFY(pushLoopback(64 * 1024));
+    T::tick(g);
+    const qint64 up = T::lastup(g);
+    const qint64 down = T::lastdown(g);
+    QVERIFY(up > 0 && down > 0);
+
+    usePathWith(script);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(pushLoopback(2 * MiB));
+    T::mempercent(g) = -1;
+    T::tick(g);
+    QCOMPARE(T::upspeed(g), QString());
+    QCOMPARE(T::downspeed(g), QString());
+    QCOMPARE(T::lastup(g), up);
+    QCOMPARE(T::lastdown(g), down);
+    QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100); // the real free ran
+
+    // The next good sample compares with the last good totals, so the
+    // traffic of the failed tick shows.
+    qputenv("PATH", realPath);
+    T::tick(g);
+    QVERIFY(T::lastup(g) - up >= 2 * MiB);
+    QVERIFY(T::lastdown(g) - down >= 2 * MiB);
+    QCOMPARE(T::upspeed(g), sampleText(QStringLiteral("↑"), up, T::lastup(g)));
+    QCOMPARE(T::downspeed(g), sampleText(QStringLiteral("↓"), down, T::lastdown(g)));
+    QVERIFY(T::upspeed(g).endsWith(QLatin1Char('M')));
+}
+
+void tst_samplers::hangingIp_data()
+{
+    QTest::addColumn<QByteArray>("script");
+
+    // The tool itself hangs.
+    QTest::newRow("exec sleep") << QByteArray("echo $$ > @DIR@/tool.pid\n"
+                                              "exec /bin/sleep 100\n");
+    // The tool waits for a child of its own, which must go with it.
+    QTest::newRow("child sleep") << QByteArray("echo $$ > @DIR@/tool.pid\n"
+                                               "/bin/sleep 100 &\n"
+                                               "echo $! > @DIR@/child.pid\n"
+                                               "wait\n");
+}
+
+void tst_samplers::hangingIp()
+{
+    QFETCH(QByteArray, script);
+    monitot &g = *gauge;
+
+    T::tick(g);
+    const qint64 up = T::lastup(g);
+    const qint64 down = T::lastdown(g);
+
+    usePathWith(script);
+    if (QTest::currentTestFailed())
+        return;
+    T::mempercent(g) = -1;
+    QElapsedTimer clock;
+    clock.start();
+    T::tick(g);
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < 3500, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
+
+    QCOMPARE(T::upspeed(g), QString());
+    QCOMPARE(T::downspeed(g), QString());
+    QCOMPARE(T::lastup(g), up);
+    QCOMPARE(T::lastdown(g), down);
+    // The runner was free again for free in the same tick.
+    QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100);
+
+    const qint64 tool = readPid(bin->filePath(QStringLiteral("tool.pid")));
+    QVERIFY2(tool > 0, "the fake ip did not run");
+    QVERIFY2(!alive(tool), qPrintable(QStringLiteral("the fake ip %1 still runs").arg(tool)));
+    if (QFile::exists(bin->filePath(QStringLiteral("child.pid")))) {
+        const qint64 child = readPid(bin->filePath(QStringLiteral("child.pid")));
+        QVERIFY(child > 0);
+        // Killed with its group; give the kernel a moment to finish it.
+        QTRY_VERIFY2_WITH_TIMEOUT(!alive(child),
+                                  qPrintable(QStringLiteral("its child %1 still runs").arg(child)),
+                                  1000);
+    }
+
+    qputenv("PATH", realPath);
+    T::tick(g);
+    QVERIFY(T::upspeed(g).startsWith(QStringLiteral("↑")));
+    QVERIFY(T::downspeed(g).startsWith(QStringLiteral("↓")));
+    QVERIFY(T::lastup(g) >= up);
+}
+
+void tst_samplers::freeFailing_data()
+{
+    QTest::addColumn<QByteArray>("script"); // null: no free at all
+    QTest::addColumn<int>("percent");       // -1: the previous value stays
+
+    QTest::newRow("missing") << QByteArray() << -1;
+    QTest::newRow("prints nothing") << QByteArray("exit 0\n") << -1;
+    QTest::newRow("error on stderr only")
+        << QByteArray("echo 'free: Unable to create meminfo structure' >&2\nexit 1\n") << -1;
+    QTest::newRow("NUL first") << QByteArray("printf '\\000Mem: 1000 1 1 1 1 355\\n'\n") << -1;
+    QTest::newRow("hangs") << QByteArray("exec /bin/sleep 100\n") << -1;
+    QTest::newRow("no memory line")
+        << QByteArray("echo 'free: Unable to create meminfo structure'\n") << 0;
+    QTest::newRow("fewer than six fields")
+        << QByteArray("echo 'Mem:           24105         362       23541'\n") << 0;
+}
+
+void tst_samplers::freeFailing()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, percent);
+    monitot &g = *gauge;
+
+    // No ip here: the network sample fails at once and does not matter.
+    bin = std::make_unique<QTemporaryDir>();
+    QVERIFY(bin->isValid());
+    if (!script.isNull())
+        writeScript(QStringLiteral("free"), script);
+    if (QTest::currentTestFailed())
+        return;
+    qputenv("PATH", QFile::encodeName(bin->path()));
+
+    T::mempercent(g) = 77;
+    QElapsedTimer clock;
+    clock.start();
+    T::tick(g);
+    QVERIFY(clock.elapsed() < 3500);
+    QCOMPARE(T::mempercent(g), percent < 0 ? 77 : percent);
+}
+
+void tst_samplers::overrunEndsBeforeReturn_data()
+{
+    hangingIp_data();
+}
+
+// Within a tick the next tool's start would end a leftover child anyway; the
+// runner must not leave it running even for that long.
+void tst_samplers::overrunEndsBeforeReturn()
+{
+    QFETCH(QByteArray, script);
+    bin = std::make_unique<QTemporaryDir>();
+    QVERIFY(bin->isValid());
+    writeScript(QStringLiteral("tool"), "echo partial\n" + script);
+    if (QTest::currentTestFailed())
+        return;
+
+    ToolProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun run = runTool(&process, bin->filePath(QStringLiteral("tool")), {}, 2000, 500);
+    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(run.started);
+    QVERIFY(!run.finished);
+    QCOMPARE(run.output, QByteArray("partial\n")); // what came before the overrun
+    QCOMPARE(process.state(), QProcess::NotRunning);
+
+    const qint64 tool = readPid(bin->filePath(QStringLiteral("tool.pid")));
+    QVERIFY(tool > 0);
+    QVERIFY2(!alive(tool), qPrintable(QStringLiteral("the tool %1 still runs").arg(tool)));
+    if (QFile::exists(bin->filePath(QStringLiteral("child.pid")))) {
+        const qint64 child = readPid(bin->filePath(QStringLiteral("child.pid")));
+        QVERIFY(child > 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!alive(child),
+                                  qPrintable(QStringLiteral("its child %1 still runs").arg(child)),
+                                  1000);
+    }
+}
+
+QTEST_MAIN(tst_samplers)
+#include "tst_samplers.moc"
