@@ -42,6 +42,42 @@ QRect defaultGeometry()
     return QRect(desktop.width() - 100, desktop.height() - 100, gaugeWidth, gaugeHeight);
 }
 
+// Puts the gauge back, at its first paint, where start-up placed it. A window
+// manager that reparents the newly shown gauge can leave the toolkit believing
+// it sits elsewhere (openbox: at 0,0, whenever the first configure event is
+// handled late); the handlers then fold, unfold and snap from that wrong
+// place. Asking for the position again makes the window manager confirm it.
+class StartPlace : public QObject
+{
+public:
+    StartPlace(QWidget *gauge, const QAbstractAnimation *animation)
+        : QObject(gauge)
+        , gauge(gauge)
+        , animation(animation)
+        , place(gauge->pos())
+    {
+        gauge->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == gauge && event->type() == QEvent::Paint) {
+            gauge->removeEventFilter(this);
+            // An unfold that already runs places the gauge itself.
+            if (animation->state() != QAbstractAnimation::Running)
+                gauge->move(place);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *gauge;
+    const QAbstractAnimation *animation;
+    QPoint place;
+};
+
 QPen outline(const QColor &colour)
 {
     return QPen(QBrush(colour), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -240,6 +276,15 @@ void monitot::openmoniter()
 
 void monitot::mousePressEvent(QMouseEvent *event)
 {
+    // The press carries the window system's own idea of where the gauge is.
+    // Right after a window manager reparents a newly shown window, the
+    // toolkit can keep a wrong position for it (0,0 under openbox when the
+    // first configure event is handled late); every later step works from
+    // pos(), so take the true one. No-op whenever the two agree.
+    const QPoint where = event->globalPos() - event->pos();
+    if (where != pos() && animation->state() != QAbstractAnimation::Running)
+        move(where);
+
     if (event->button() != Qt::LeftButton)
         return;
     dragoffset = event->globalPos() - pos();
@@ -260,7 +305,7 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
     setCursor(Qt::ArrowCursor);
 
     const QSize desktop = desktopSize();
-    const Drop drop = dropAt(pos(), desktop);
+    const Drop drop = dropAt(geometry(), desktop);
     side = drop.side;
     if (drop.pos != pos())
         move(drop.pos);
@@ -288,9 +333,16 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void monitot::enterEvent(QEvent *)
+void monitot::enterEvent(QEvent *event)
 {
     if (animation->state() == QAbstractAnimation::Running)
+        return;
+    // An enter that is not over the gauge as the toolkit places it means that
+    // place is wrong (see the press); unfolding from there would throw the
+    // gauge across the desktop, so it stays as it is until a press corrects
+    // its position.
+    const auto *enter = dynamic_cast<const QEnterEvent *>(event);
+    if (enter && !rect().contains(enter->pos()))
         return;
     showall = true;
     Fold fold;
@@ -310,8 +362,15 @@ void monitot::leaveEvent(QEvent *)
         return;
     }
     const bool running = animation->state() == QAbstractAnimation::Running;
-    if (fold.from == fold.to && !running)
-        return; // already the tab
+    if (fold.from == fold.to && !running) {
+        // Already the tab. It is drawn as one unless it was docked at tab
+        // size while drawn unfolded (a tab dragged off its edge and back).
+        if (showall) {
+            showall = false;
+            update();
+        }
+        return;
+    }
     // A leave while the unfold still runs turns it round from where it is.
     animation->stop();
     showall = true;
@@ -330,6 +389,7 @@ void monitot::animationfinished()
 void monitot::poscheck()
 {
     move(clampOnto(geometry(), desktopSize()));
+    new StartPlace(this, animation);
 }
 
 void monitot::readset()

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QDesktopWidget>
 
-Drop dropAt(QPoint pos, QSize desktop)
+Drop dropAt(const QRect &dropped, QSize desktop)
 {
-    Drop drop{Floating, pos};
+    Drop drop{Floating, dropped.topLeft()};
     if (drop.pos.y() <= 0) {
         drop.side = TopEdge;
         drop.pos.setY(0);
@@ -15,7 +15,7 @@ Drop dropAt(QPoint pos, QSize desktop)
         drop.pos.setX(0);
     } else if (drop.pos.x() >= desktop.width() - gaugeWidth) {
         drop.side = RightEdge;
-        drop.pos.setX(desktop.width() - gaugeWidth);
+        drop.pos.setX(desktop.width() - dropped.width());
     }
     return drop;
 }

@@ -17,11 +17,14 @@ struct Drop
     QPoint pos;
 };
 
-// Where a gauge dropped with its top-left corner at `pos` settles: flush to
-// the top, left or right edge of a desktop of `desktop` size when it touches
-// or crosses it, otherwise where it is. Left and right win over top, so a drop
-// into a top corner docks at the side, at y 0.
-Drop dropAt(QPoint pos, QSize desktop);
+// Where a gauge dropped with geometry `dropped` settles: flush to the top,
+// left or right edge of a desktop of `desktop` size when it touches or
+// crosses it, otherwise where it is. Left and right win over top, so a drop
+// into a top corner docks at the side, at y 0. The right edge is reached
+// within a full gauge's width of it, and what docks there keeps its right
+// border on the edge: a tab clicked while it stays folded, or a gauge clicked
+// half unfolded, does not move inwards.
+Drop dropAt(const QRect &dropped, QSize desktop);
 
 // Start and end geometry of a fold (leave) or unfold (enter) animation.
 struct Fold

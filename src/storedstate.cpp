@@ -9,7 +9,9 @@ QRect readGeometry(const QVariant &value, const QRect &fallback)
     if (value.userType() != QMetaType::QRect)
         return fallback;
     const QRect rect = value.toRect();
-    if (rect.width() < tabThickness || rect.height() < tabThickness)
+    // The gauge only ever has sizes between its tab and its full size.
+    if (rect.width() < tabThickness || rect.height() < tabThickness
+        || rect.width() > gaugeWidth || rect.height() > gaugeHeight)
         return fallback;
     return rect;
 }

@@ -14,7 +14,7 @@ struct StoredState
 // The state to apply from the values read from the settings store, each of
 // which may be missing (invalid) or hand-edited into something else. What the
 // gauge itself stored comes back unchanged; a geometry that is no rectangle,
-// or too small to show even a tab, gives `fallback`; a side other than
+// smaller than a tab or larger than the full gauge, gives `fallback`; a side other than
 // -1, 0, 1 or 2 gives -1; a showall that is no boolean gives true.
 StoredState storedState(const QVariant &geometry, const QVariant &side, const QVariant &showall,
                         const QRect &fallback);

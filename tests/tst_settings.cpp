@@ -1,0 +1,536 @@
+// The gauge's place, edge and fold kept between runs in
+// $XDG_CONFIG_HOME/Quorvel/Ferrowisp.conf, written by the toolkit as
+//
+//   [General]
+//   geometry=@Rect(0 200 18 32)
+//   showall=false
+//   side=0
+//
+// Every case gets a store of its own. What the gauge wrote comes back as it
+// was; what a hand or a broken disk put there must not leave it unusable.
+#include "monitot.h"
+#include "placement.h"
+#include "storedstate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+struct TestAccess
+{
+    static int side(monitot &g) { return g.side; }
+    static bool showall(monitot &g) { return g.showall; }
+    static QPropertyAnimation *animation(monitot &g) { return g.animation; }
+    static QTimer *timer(monitot &g) { return g.timer; }
+};
+
+namespace {
+
+const QPoint grip(10, 10);
+
+QRect defaultRect()
+{
+    const QSize desktop = desktopSize();
+    return QRect(desktop.width() - 100, desktop.height() - 100, 86, 32);
+}
+
+std::unique_ptr<monitot> newGauge()
+{
+    auto g = std::make_unique<monitot>(nullptr);
+    TestAccess::timer(*g)->stop(); // no tool runs; they are not under test here
+    g->show();
+    return g;
+}
+
+void drag(monitot &g, QPoint to)
+{
+    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, g.mapFromGlobal(to + grip), to + grip, Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&g, &move);
+    QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, grip);
+}
+
+void leave(monitot &g)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(&g, &event);
+}
+
+// The store's top-level keys and their values, read from the file itself.
+QMap<QString, QString> storeContents(const QString &path)
+{
+    QMap<QString, QString> contents;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return contents;
+    bool topLevel = true;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith('[')) {
+            topLevel = line == QLatin1String("[General]");
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (topLevel && equals > 0)
+            contents.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return contents;
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(
+        r.height());
+}
+
+} // namespace
+
+class tst_settings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartUsesDefault();
+    void dragToMiddleIsStored();
+    void foldedTabComesBack_data();
+    void foldedTabComesBack();
+    void destroyedMidFoldComesBack();
+    void placeKeptAtFirstPaint();
+    void offDesktopIsPulledBack_data();
+    void offDesktopIsPulledBack();
+    void corruptValuesFallBack_data();
+    void corruptValuesFallBack();
+    void randomBytes();
+    void unwritableStore();
+    void storedState_data();
+    void storedState();
+
+private:
+    QString storePath() const { return config->path() + "/Quorvel/Ferrowisp.conf"; }
+    void writeStore(const QByteArray &text);
+
+    std::unique_ptr<QTemporaryDir> config;
+    QString firstStore; // where the very first gauge of the run stored its state
+};
+
+void tst_settings::initTestCase()
+{
+    // Before any settings object exists, the store's place comes from the
+    // environment alone. Later cases also set the path directly, since the
+    // toolkit reads the environment only once per process.
+    config = std::make_unique<QTemporaryDir>();
+    QVERIFY(config->isValid());
+    qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
+    newGauge().reset();
+    QVERIFY2(QFile::exists(storePath()), qPrintable(storePath()));
+    QCOMPARE(storeContents(storePath()).value("geometry"), rectText(defaultRect()));
+    config.reset();
+}
+
+void tst_settings::init()
+{
+    config = std::make_unique<QTemporaryDir>();
+    QVERIFY(config->isValid());
+    qputenv("XDG_CONFIG_HOME", config->path().toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config->path());
+}
+
+void tst_settings::cleanup()
+{
+    config.reset();
+}
+
+void tst_settings::writeStore(const QByteArray &text)
+{
+    QVERIFY(QDir(config->path()).mkpath("Quorvel"));
+    QFile file(storePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), qint64(text.size()));
+}
+
+void tst_settings::firstStartUsesDefault()
+{
+    auto g = newGauge();
+    QCOMPARE(g->geometry(), defaultRect());
+    QCOMPARE(TestAccess::side(*g), -1);
+    QVERIFY(TestAccess::showall(*g));
+    // Starting stores nothing; leaving does.
+    QVERIFY(!QFile::exists(storePath()));
+    g.reset();
+    const auto stored = storeContents(storePath());
+    QCOMPARE(stored.value("geometry"), rectText(defaultRect()));
+    QCOMPARE(stored.value("side"), QString("-1"));
+    QCOMPARE(stored.value("showall"), QString("true"));
+}
+
+void tst_settings::dragToMiddleIsStored()
+{
+    auto g = newGauge();
+    drag(*g, QPoint(300, 200));
+    // Stored by the release, before the gauge goes.
+    const auto stored = storeContents(storePath());
+    QCOMPARE(stored.value("geometry"), QString("@Rect(300 200 86 32)"));
+    QCOMPARE(stored.value("side"), QString("-1"));
+    QCOMPARE(stored.value("showall"), QString("true"));
+    g.reset();
+
+    auto again = newGauge();
+    QCOMPARE(again->geometry(), QRect(300, 200, 86, 32));
+    QCOMPARE(TestAccess::side(*again), -1);
+    QVERIFY(TestAccess::showall(*again));
+}
+
+void tst_settings::foldedTabComesBack_data()
+{
+    QTest::addColumn<QPoint>("dropped");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QRect>("tab");
+    QTest::addColumn<QRect>("unfolded");
+
+    const int W = desktopSize().width();
+    QTest::newRow("left") << QPoint(-20, 200) << 0 << QRect(0, 200, 18, 32)
+                          << QRect(0, 200, 86, 32);
+    QTest::newRow("top") << QPoint(300, -10) << 1 << QRect(300, 0, 32, 18)
+                         << QRect(300, 0, 86, 32);
+    QTest::newRow("right") << QPoint(W - 50, 200) << 2 << QRect(W - 18, 200, 18, 32)
+                           << QRect(W - 86, 200, 86, 32);
+}
+
+void tst_settings::foldedTabComesBack()
+{
+    QFETCH(QPoint, dropped);
+    QFETCH(int, side);
+    QFETCH(QRect, tab);
+    QFETCH(QRect, unfolded);
+
+    auto g = newGauge();
+    drag(*g, dropped);
+    leave(*g);
+    QSignalSpy folded(TestAccess::animation(*g), &QAbstractAnimation::finished);
+    QVERIFY(folded.wait(2000));
+    QCOMPARE(g->geometry(), tab);
+    // Folding stores nothing: the last release stored the unfolded gauge.
+    QCOMPARE(storeContents(storePath()).value("showall"), QString("true"));
+    g.reset();
+
+    const auto stored = storeContents(storePath());
+    QCOMPARE(stored.value("geometry"), rectText(tab));
+    QCOMPARE(stored.value("side"), QString::number(side));
+    QCOMPARE(stored.value("showall"), QString("false"));
+
+    auto again = newGauge();
+    QCOMPARE(again->geometry(), tab);
+    QCOMPARE(TestAccess::side(*again), side);
+    QVERIFY(!TestAccess::showall(*again));
+
+    // ... and it still unfolds on its edge.
+    QEnterEvent enter(grip, grip, again->mapToGlobal(grip));
+    QApplication::sendEvent(again.get(), &enter);
+    QSignalSpy unfolds(TestAccess::animation(*again), &QAbstractAnimation::finished);
+    QVERIFY(unfolds.wait(2000));
+    QCOMPARE(again->geometry(), unfolded);
+    QVERIFY(TestAccess::showall(*again));
+}
+
+void tst_settings::destroyedMidFoldComesBack()
+{
+    const int W = desktopSize().width();
+    auto g = newGauge();
+    drag(*g, QPoint(W - 50, 200));
+    leave(*g);
+    TestAccess::animation(*g)->setCurrentTime(75);
+    const QRect midway = g->geometry();
+    QVERIFY(midway.width() > 18 && midway.width() < 86);
+    g.reset();
+
+    auto again = newGauge();
+    QCOMPARE(again->geometry(), midway);
+    QCOMPARE(TestAccess::side(*again), 2);
+    QVERIFY(TestAccess::showall(*again));
+
+    // The next leave folds it onto the edge from where it is.
+    leave(*again);
+    QSignalSpy folded(TestAccess::animation(*again), &QAbstractAnimation::finished);
+    QVERIFY(folded.wait(2000));
+    QCOMPARE(again->geometry(), QRect(W - 18, 200, 18, 32));
+}
+
+void tst_settings::placeKeptAtFirstPaint()
+{
+    writeStore("[General]\ngeometry=@Rect(380 0 32 18)\nside=1\nshowall=false\n");
+    auto g = std::make_unique<monitot>(nullptr);
+    TestAccess::timer(*g)->stop();
+    QCOMPARE(g->geometry(), QRect(380, 0, 32, 18));
+    // What a reparenting window manager can leave the toolkit believing.
+    g->move(0, 0);
+    g->show();
+    QTRY_COMPARE(g->pos(), QPoint(380, 0));
+    QCOMPARE(g->size(), QSize(32, 18));
+
+    // Only once: later moves are the user's.
+    g->move(0, 300);
+    g->repaint();
+    QCOMPARE(g->pos(), QPoint(0, 300));
+}
+
+void tst_settings::offDesktopIsPulledBack_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QRect>("restored");
+    QTest::addColumn<int>("side");
+
+    const int W = desktopSize().width();
+    const int H = desktopSize().height();
+    // Stored on a 1920x1080 desktop, restored on a smaller one.
+    QTest::newRow("bottom-right of a larger desktop")
+        << QByteArray("[General]\ngeometry=@Rect(1834 980 86 32)\nside=-1\nshowall=true\n")
+        << QRect(W - 86, H - 32, 86, 32) << -1;
+    QTest::newRow("right tab of a wider desktop")
+        << QByteArray("[General]\ngeometry=@Rect(1902 300 18 32)\nside=2\nshowall=false\n")
+        << QRect(W - 18, 300, 18, 32) << 2;
+    QTest::newRow("above and left of the desktop")
+        << QByteArray("[General]\ngeometry=@Rect(-40 -12 86 32)\nside=-1\nshowall=true\n")
+        << QRect(0, 0, 86, 32) << -1;
+    QTest::newRow("partly below the bottom")
+        << QByteArray("[General]\ngeometry=@Rect(300 " + QByteArray::number(H - 10) +
+                      " 86 32)\nside=-1\nshowall=true\n")
+        << QRect(300, H - 32, 86, 32) << -1;
+}
+
+void tst_settings::offDesktopIsPulledBack()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(QRect, restored);
+    QFETCH(int, side);
+
+    writeStore(store);
+    auto g = newGauge();
+    QCOMPARE(g->geometry(), restored);
+    QCOMPARE(TestAccess::side(*g), side);
+}
+
+void tst_settings::corruptValuesFallBack_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("showall");
+
+    const QRect fallback = defaultRect();
+    const QRect leftTab(0, 200, 18, 32);
+    // Each row spoils one value and keeps the others sound, which must still apply.
+    const QByteArray sound = "side=0\nshowall=false\n";
+    QTest::newRow("geometry no rectangle")
+        << "[General]\ngeometry=garbage\n" + sound << fallback << 0 << false;
+    QTest::newRow("geometry empty value") << "[General]\ngeometry=\n" + sound << fallback << 0
+                                          << false;
+    QTest::newRow("geometry empty rectangle")
+        << "[General]\ngeometry=@Rect(0 0 0 0)\n" + sound << fallback << 0 << false;
+    QTest::newRow("geometry negative size")
+        << "[General]\ngeometry=@Rect(300 200 -86 -32)\n" + sound << fallback << 0 << false;
+    QTest::newRow("geometry narrower than a tab")
+        << "[General]\ngeometry=@Rect(0 200 17 32)\n" + sound << fallback << 0 << false;
+    QTest::newRow("geometry lower than a tab")
+        << "[General]\ngeometry=@Rect(300 0 32 17)\n" + sound << fallback << 0 << false;
+    QTest::newRow("geometry a size") << "[General]\ngeometry=@Size(86 32)\n" + sound << fallback
+                                     << 0 << false;
+    QTest::newRow("geometry truncated")
+        << "[General]\ngeometry=@Rect(300 200\n" + sound << fallback << 0 << false;
+
+    const QByteArray soundGeometry = "[General]\ngeometry=@Rect(0 200 18 32)\nshowall=false\n";
+    QTest::newRow("side 7") << soundGeometry + "side=7\n" << leftTab << -1 << false;
+    QTest::newRow("side -2") << soundGeometry + "side=-2\n" << leftTab << -1 << false;
+    QTest::newRow("side abc") << soundGeometry + "side=abc\n" << leftTab << -1 << false;
+    QTest::newRow("side 1.5") << soundGeometry + "side=1.5\n" << leftTab << -1 << false;
+    QTest::newRow("side empty") << soundGeometry + "side=\n" << leftTab << -1 << false;
+    QTest::newRow("side a rectangle") << soundGeometry + "side=@Rect(0 0 1 1)\n" << leftTab << -1
+                                      << false;
+
+    const QByteArray soundSide = "[General]\ngeometry=@Rect(0 200 18 32)\nside=0\n";
+    QTest::newRow("showall banana") << soundSide + "showall=banana\n" << leftTab << 0 << true;
+    QTest::newRow("showall empty") << soundSide + "showall=\n" << leftTab << 0 << true;
+    QTest::newRow("showall a rectangle") << soundSide + "showall=@Rect(0 0 86 32)\n" << leftTab
+                                         << 0 << true;
+
+    QTest::newRow("all three spoilt")
+        << QByteArray("[General]\ngeometry=garbage\nside=abc\nshowall=banana\n") << fallback << -1
+        << true;
+    QTest::newRow("keys in another group")
+        << QByteArray("[Other]\ngeometry=@Rect(0 200 18 32)\nside=0\nshowall=false\n")
+        << fallback << -1 << true;
+}
+
+void tst_settings::corruptValuesFallBack()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(QRect, geometry);
+    QFETCH(int, side);
+    QFETCH(bool, showall);
+
+    writeStore(store);
+    auto g = newGauge();
+    QCOMPARE(g->geometry(), geometry);
+    QCOMPARE(TestAccess::side(*g), side);
+    QCOMPARE(TestAccess::showall(*g), showall);
+    g.reset();
+
+    // Leaving writes the sound values back, and they come back unchanged.
+    const auto stored = storeContents(storePath());
+    QCOMPARE(stored.value("geometry"), rectText(geometry));
+    QCOMPARE(stored.value("side"), QString::number(side));
+    QCOMPARE(stored.value("showall"), QString(showall ? "true" : "false"));
+    auto again = newGauge();
+    QCOMPARE(again->geometry(), geometry);
+    QCOMPARE(TestAccess::side(*again), side);
+    QCOMPARE(TestAccess::showall(*again), showall);
+}
+
+void tst_settings::randomBytes()
+{
+    QByteArray noise(4096, '\0');
+    QRandomGenerator random(20261216);
+    for (char &byte : noise)
+        byte = char(random.bounded(256));
+    writeStore(noise);
+
+    auto g = newGauge();
+    QCOMPARE(g->geometry(), defaultRect());
+    QCOMPARE(TestAccess::side(*g), -1);
+    QVERIFY(TestAccess::showall(*g));
+
+    // The store still takes what the gauge stores.
+    drag(*g, QPoint(300, 200));
+    g.reset();
+    auto again = newGauge();
+    QCOMPARE(again->geometry(), QRect(300, 200, 86, 32));
+    QCOMPARE(TestAccess::side(*again), -1);
+    QVERIFY(TestAccess::showall(*again));
+}
+
+void tst_settings::unwritableStore()
+{
+    // A configuration directory that cannot be created, whoever runs this:
+    // its path goes through a regular file.
+    const QString blocker = config->path() + "/file-not-dir";
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("in the way\n");
+    }
+    const QString unusable = blocker + "/config";
+    qputenv("XDG_CONFIG_HOME", unusable.toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, unusable);
+
+    auto g = newGauge();
+    QCOMPARE(g->geometry(), defaultRect());
+    QCOMPARE(TestAccess::side(*g), -1);
+    QVERIFY(TestAccess::showall(*g));
+
+    // The gauge goes on working; what it could not store is lost.
+    drag(*g, QPoint(-20, 200));
+    QCOMPARE(g->geometry(), QRect(0, 200, 86, 32));
+    QCOMPARE(TestAccess::side(*g), 0);
+    g.reset();
+
+    QVERIFY(QFileInfo(blocker).isFile());
+    auto again = newGauge();
+    QCOMPARE(again->geometry(), defaultRect());
+    QCOMPARE(TestAccess::side(*again), -1);
+}
+
+void tst_settings::storedState_data()
+{
+    QTest::addColumn<QVariant>("geometry");
+    QTest::addColumn<QVariant>("side");
+    QTest::addColumn<QVariant>("showall");
+    QTest::addColumn<QRect>("expectedGeometry");
+    QTest::addColumn<int>("expectedSide");
+    QTest::addColumn<bool>("expectedShowall");
+
+    const QRect fallback(924, 668, 86, 32);
+    const QVariant none;
+
+    // What the gauge stores, as the INI store hands it back: a rectangle,
+    // and numbers and booleans as text.
+    QTest::newRow("floating") << QVariant(QRect(300, 200, 86, 32)) << QVariant("-1")
+                              << QVariant("true") << QRect(300, 200, 86, 32) << -1 << true;
+    QTest::newRow("left tab") << QVariant(QRect(0, 200, 18, 32)) << QVariant("0")
+                              << QVariant("false") << QRect(0, 200, 18, 32) << 0 << false;
+    QTest::newRow("top tab") << QVariant(QRect(300, 0, 32, 18)) << QVariant("1")
+                             << QVariant("false") << QRect(300, 0, 32, 18) << 1 << false;
+    QTest::newRow("right, half folded") << QVariant(QRect(980, 200, 44, 32)) << QVariant("2")
+                                        << QVariant("true") << QRect(980, 200, 44, 32) << 2
+                                        << true;
+    QTest::newRow("smallest sound: 18 x 18") << QVariant(QRect(0, 0, 18, 18)) << QVariant("1")
+                                             << QVariant("true") << QRect(0, 0, 18, 18) << 1
+                                             << true;
+    // ... or, from another store, as typed values.
+    QTest::newRow("typed values") << QVariant(QRect(0, 200, 18, 32)) << QVariant(2)
+                                  << QVariant(false) << QRect(0, 200, 18, 32) << 2 << false;
+
+    QTest::newRow("nothing stored") << none << none << none << fallback << -1 << true;
+    QTest::newRow("geometry text") << QVariant("garbage") << QVariant("0") << QVariant("false")
+                                   << fallback << 0 << false;
+    QTest::newRow("geometry empty") << QVariant(QRect()) << none << none << fallback << -1
+                                    << true;
+    QTest::newRow("geometry zero") << QVariant(QRect(0, 0, 0, 0)) << none << none << fallback
+                                   << -1 << true;
+    QTest::newRow("geometry negative") << QVariant(QRect(300, 200, -86, 32)) << none << none
+                                       << fallback << -1 << true;
+    QTest::newRow("geometry 17 wide") << QVariant(QRect(0, 200, 17, 32)) << none << none
+                                      << fallback << -1 << true;
+    QTest::newRow("geometry 17 high") << QVariant(QRect(300, 0, 32, 17)) << none << none
+                                      << fallback << -1 << true;
+    QTest::newRow("geometry 87 wide") << QVariant(QRect(300, 200, 87, 32)) << none << none
+                                      << fallback << -1 << true;
+    QTest::newRow("geometry larger than the desktop")
+        << QVariant(QRect(0, 0, 5000, 5000)) << none << none << fallback << -1 << true;
+    QTest::newRow("geometry a point") << QVariant(QPoint(300, 200)) << none << none << fallback
+                                      << -1 << true;
+
+    QTest::newRow("side 3") << none << QVariant("3") << none << fallback << -1 << true;
+    QTest::newRow("side 7 typed") << none << QVariant(7) << none << fallback << -1 << true;
+    QTest::newRow("side -2") << none << QVariant("-2") << none << fallback << -1 << true;
+    QTest::newRow("side abc") << none << QVariant("abc") << none << fallback << -1 << true;
+    QTest::newRow("side 2abc") << none << QVariant("2abc") << none << fallback << -1 << true;
+    QTest::newRow("side empty") << none << QVariant("") << none << fallback << -1 << true;
+
+    QTest::newRow("showall banana") << none << none << QVariant("banana") << fallback << -1
+                                    << true;
+    QTest::newRow("showall empty") << none << none << QVariant("") << fallback << -1 << true;
+    QTest::newRow("showall a rectangle") << none << none << QVariant(QRect(0, 0, 86, 32))
+                                         << fallback << -1 << true;
+}
+
+void tst_settings::storedState()
+{
+    QFETCH(QVariant, geometry);
+    QFETCH(QVariant, side);
+    QFETCH(QVariant, showall);
+    QFETCH(QRect, expectedGeometry);
+    QFETCH(int, expectedSide);
+    QFETCH(bool, expectedShowall);
+
+    const StoredState state = ::storedState(geometry, side, showall, QRect(924, 668, 86, 32));
+    QCOMPARE(state.geometry, expectedGeometry);
+    QCOMPARE(state.side, expectedSide);
+    QCOMPARE(state.showall, expectedShowall);
+}
+
+QTEST_MAIN(tst_settings)
+#include "tst_settings.moc"
