@@ -51,6 +51,10 @@ monitorwindow::monitorwindow(QWidget *parent)
     table->setColumnCount(4);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The header's own minimum section width follows the font's widest glyph
+    // (36 pixels with the fonts here) and would push the stretched tick column
+    // past the table's right edge; no column here is narrower than 30.
+    table->horizontalHeader()->setMinimumSectionSize(30);
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->resizeSection(0, 120);
     table->horizontalHeader()->resizeSection(1, 40);
@@ -86,8 +90,8 @@ bool monitorwindow::getinfo()
     ui->pushButton_2->setEnabled(false);
     ui->pushButton_3->setEnabled(false);
 
-    const auto *gauge = qobject_cast<monitot *>(parent());
-    const int percent = gauge ? const_cast<monitot *>(gauge)->memusing() : 0;
+    auto *gauge = qobject_cast<monitot *>(parent());
+    const int percent = gauge ? gauge->memusing() : 0;
     setStyleSheet(themeStyleSheet(percent));
 
     QTableWidget *table = ui->tableWidget;

@@ -1,0 +1,272 @@
+// The kill button, with real processes: a process holding a gigabyte leads
+// the memory list, is ticked with a real click and ended by the real `kill`.
+// Fake `kill` programs, put first on PATH, record what reaches them or hang.
+#include "monitorwindow.h"
+#include "monitot.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+struct TestAccess
+{
+    static monitorwindow *killer(monitot &gauge) { return gauge.killer; }
+    static QTimer *tick(monitot &gauge) { return gauge.timer; }
+    static QStringList &killlist(monitorwindow &w) { return w.killlist; }
+};
+
+namespace {
+
+QTableWidget *tableOf(monitorwindow *w)
+{
+    return w->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+}
+
+QPushButton *killButton(monitorwindow *w)
+{
+    return w->findChild<QPushButton *>(QStringLiteral("pushButton"));
+}
+
+// Where the item view draws the check box of `item`, in viewport coordinates.
+QRect checkIndicatorRect(QTableWidget *table, QTableWidgetItem *item)
+{
+    struct OptionDelegate : QStyledItemDelegate
+    {
+        using QStyledItemDelegate::initStyleOption;
+    };
+    OptionDelegate delegate;
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.widget = table;
+    option.rect = table->visualItemRect(item);
+    delegate.initStyleOption(&option, table->model()->index(item->row(), item->column()));
+    return table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+}
+
+// Resident memory of a process in KiB, from "VmRSS:   1049600 kB".
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// /proc/<pid> is gone, or only its exit status is left.
+bool ended(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "Z";
+}
+
+qint64 pidFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toLongLong();
+}
+
+bool writeScript(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(text);
+    file.close();
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                               | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                               | QFileDevice::ExeOther);
+}
+
+} // namespace
+
+class tst_kill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void killsTickedProcess();
+    void argumentsReachingKill_data();
+    void argumentsReachingKill();
+    void hangingKill();
+
+private:
+    // Puts a `kill` with this body first on PATH.
+    bool fakeKill(const QByteArray &body);
+    QString fakeFile(const char *name) const { return fakeDir->filePath(QLatin1String(name)); }
+
+    QByteArray savedPath;
+    std::unique_ptr<QTemporaryDir> fakeDir;
+    std::unique_ptr<monitot> gauge;
+    monitorwindow *window = nullptr;
+};
+
+void tst_kill::initTestCase()
+{
+    savedPath = qgetenv("PATH");
+    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("kill")).isEmpty());
+}
+
+void tst_kill::init()
+{
+    gauge = std::make_unique<monitot>();
+    TestAccess::tick(*gauge)->stop();
+    window = TestAccess::killer(*gauge);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void tst_kill::cleanup()
+{
+    qputenv("PATH", savedPath);
+    window = nullptr;
+    gauge.reset();
+    fakeDir.reset();
+}
+
+bool tst_kill::fakeKill(const QByteArray &body)
+{
+    fakeDir = std::make_unique<QTemporaryDir>();
+    if (!fakeDir->isValid() || !writeScript(fakeFile("kill"), "#!/bin/sh\n" + body))
+        return false;
+    qputenv("PATH", QFile::encodeName(fakeDir->path()) + ':' + savedPath);
+    return QStandardPaths::findExecutable(QStringLiteral("kill")) == fakeFile("kill");
+}
+
+// A process of another user holding 1 GiB leads the memory list; a real
+// click ticks it, the kill button ends it.
+void tst_kill::killsTickedProcess()
+{
+    if (geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("setpriv is needed to start a process as nobody");
+
+    // bytes * n fills the whole gigabyte, so every page is resident.
+    // Root's processes cannot be ticked: as root, run it as nobody.
+    QProcess child;
+    const QStringList python{QStringLiteral("-c"),
+                             QStringLiteral("import time; held = bytes([1]) * (1 << 30); "
+                                            "time.sleep(600)")};
+    if (geteuid() == 0)
+        child.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"),
+                                QStringLiteral("/usr/bin/python3")}
+                        + python);
+    else
+        child.start(QStringLiteral("/usr/bin/python3"), python);
+    QVERIFY(child.waitForStarted(5000));
+    const QString pid = QString::number(child.processId());
+    QTRY_VERIFY_WITH_TIMEOUT(residentKiB(child.processId()) > 1000 * 1024, 20000);
+
+    QTableWidget *table = tableOf(window);
+    window->getinfo();
+    QCOMPARE(table->item(0, 0)->whatsThis(), pid);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("python3"));
+    QCOMPARE(table->item(0, 3)->checkState(), Qt::Unchecked);
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      checkIndicatorRect(table, table->item(0, 3)).center());
+    QCOMPARE(table->item(0, 3)->checkState(), Qt::Checked);
+    QCOMPARE(TestAccess::killlist(*window), QStringList{pid});
+
+    QTest::mouseClick(killButton(window), Qt::LeftButton);
+    QVERIFY(child.waitForFinished(5000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(TestAccess::killlist(*window).isEmpty());
+    QVERIFY(killButton(window)->isEnabled());
+
+    window->getinfo();
+    QVERIFY(table->rowCount() > 0);
+    for (int r = 0; r < table->rowCount(); ++r)
+        QVERIFY(table->item(r, 0)->whatsThis() != pid);
+}
+
+void tst_kill::argumentsReachingKill_data()
+{
+    QTest::addColumn<QStringList>("killlist");
+    QTest::addColumn<QByteArray>("calls"); // one "run" per start, then [argument] lines
+
+    QTest::newRow("nothing ticked") << QStringList() << QByteArray();
+    QTest::newRow("nothing valid")
+        << QStringList{"-1", "0", "abc", "12 34", ""} << QByteArray();
+    QTest::newRow("malformed numbers")
+        << QStringList{" 6", "7 ", "0x10", "1e3", "-7", "99999999999", "4\n2"} << QByteArray();
+    QTest::newRow("one pid") << QStringList{"4242"} << QByteArray("run\n[4242]\n");
+    QTest::newRow("valid ones, in order")
+        << QStringList{"30", "-1", "7", "12 34", "0", "4194304", ""}
+        << QByteArray("run\n[30]\n[7]\n[4194304]\n");
+}
+
+// Only positive decimal pids reach `kill`, each as an argument of its own;
+// with none, nothing is started. The list is emptied either way.
+void tst_kill::argumentsReachingKill()
+{
+    QFETCH(QStringList, killlist);
+    QFETCH(QByteArray, calls);
+
+    QVERIFY(fakeKill("log=\"$(dirname \"$0\")/calls.log\"\n"
+                     "echo run >> \"$log\"\n"
+                     "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$log\"; done\n"));
+    TestAccess::killlist(*window) = killlist;
+
+    QTest::mouseClick(killButton(window), Qt::LeftButton);
+
+    QFile log(fakeFile("calls.log"));
+    QCOMPARE(log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray(), calls);
+    QVERIFY(TestAccess::killlist(*window).isEmpty());
+    QVERIFY(killButton(window)->isEnabled());
+}
+
+// A `kill` that never ends: the button gives up after its wait, ends it and
+// what it started, and is ready again.
+void tst_kill::hangingKill()
+{
+    QVERIFY(fakeKill("dir=\"$(dirname \"$0\")\"\n"
+                     "echo $$ > \"$dir/kill.pid\"\n"
+                     "sleep 600 &\n"
+                     "echo $! > \"$dir/sleep.pid\"\n"
+                     "wait\n"));
+    TestAccess::killlist(*window) = QStringList{"4242", "4243"};
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(killButton(window), Qt::LeftButton);
+    const qint64 took = clock.elapsed();
+
+    QVERIFY2(took < 6500, qPrintable(QString::number(took)));
+    QVERIFY(TestAccess::killlist(*window).isEmpty());
+    QVERIFY(killButton(window)->isEnabled());
+
+    const qint64 fake = pidFromFile(fakeFile("kill.pid"));
+    const qint64 sleeper = pidFromFile(fakeFile("sleep.pid"));
+    QVERIFY(fake > 0);
+    QVERIFY(sleeper > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ended(fake) && ended(sleeper), 2000);
+}
+
+QTEST_MAIN(tst_kill)
+#include "tst_kill.moc"
