@@ -29,12 +29,6 @@ constexpr int toolFinishMs = 3000;
 
 constexpr int refreshMs = 3000;
 
-QString outputText(const QByteArray &output)
-{
-    const int nul = output.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? output : output.left(nul));
-}
-
 } // namespace
 
 monitorwindow::monitorwindow(QWidget *parent)

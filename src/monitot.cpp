@@ -29,13 +29,6 @@ constexpr int toolFinishMs = 1000;
 
 constexpr int animationMs = 150;
 
-// Tool output as text, up to its first NUL byte.
-QString outputText(const QByteArray &output)
-{
-    const int nul = output.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? output : output.left(nul));
-}
-
 QRect defaultGeometry()
 {
     const QSize desktop = desktopSize();

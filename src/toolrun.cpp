@@ -69,3 +69,9 @@ ToolRun runTool(QProcess *process, const QString &program, const QStringList &ar
         endChild(process);
     return run;
 }
+
+QString outputText(const QByteArray &output)
+{
+    const int nul = output.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? output : output.left(nul));
+}

@@ -35,3 +35,6 @@ struct ToolRun
 // returns, so the runner is free for the next tool and no child outlives it.
 ToolRun runTool(QProcess *process, const QString &program, const QStringList &arguments,
                 int startMs, int finishMs, const QByteArray &input = QByteArray());
+
+// A tool's output as text: UTF-8, up to its first NUL byte.
+QString outputText(const QByteArray &output);
