@@ -135,7 +135,10 @@ int monitot::memusing()
 
 void monitot::timeout()
 {
-    if (killer->isVisible() && !killer->isActiveWindow())
+    // The window manager may leave the focus on the gauge that was just
+    // clicked rather than hand it to the process window: that is no loss of
+    // focus. Any other window having it is.
+    if (killer->isVisible() && !killer->isActiveWindow() && !isActiveWindow())
         killer->stop_hide();
 
     if (showall) {
@@ -349,6 +352,12 @@ void monitot::enterEvent(QEvent *event)
 
 void monitot::leaveEvent(QEvent *)
 {
+    // Some window managers (openbox) move the frame before they resize the
+    // window in it: while the right-edge tab unfolds, the pointer briefly
+    // lies over the frame but outside the window, and a leave arrives with
+    // the pointer still over the gauge. Folding then would undo the unfold.
+    if (geometry().contains(QCursor::pos()))
+        return;
     Fold fold;
     if (!foldRects(side, geometry(), &fold)) {
         showall = true;

@@ -1,0 +1,424 @@
+"""A throwaway X desktop for driving the real ferrowisp binary like a person.
+
+A Desktop starts its own Xvfb (the server picks a free display number and
+reports it through -displayfd) with openbox on it, gives every program a fresh
+HOME, config and runtime directory, and stops everything it started, by pid,
+when the test ends: normally, on an exception, or on SIGTERM/SIGINT from ctest.
+Should the driver itself be killed outright, its children get SIGKILL from the
+kernel (PR_SET_PDEATHSIG), so no X server outlives a test.
+
+Only the Python standard library is used, plus xdotool, ImageMagick's import
+and the X programs named in scripts/setup.
+"""
+
+import ctypes
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+GAUGE_W, GAUGE_H = 86, 32
+TAB = 18
+POPUP_W, POPUP_H = 230, 320
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def log(*parts):
+    print(*parts, flush=True)
+
+
+def wait_until(predicate, timeout, step=0.05):
+    """The first true value of predicate() within timeout seconds, else None."""
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= end:
+            return None
+        time.sleep(step)
+
+
+# --- images ---------------------------------------------------------------
+
+class Image:
+    """An RGB picture: rows of bytes, 3 per pixel."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        check(0 <= x < self.width and 0 <= y < self.height,
+              f"pixel ({x}, {y}) outside the {self.width}x{self.height} picture")
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def crop(self, x, y, w, h):
+        x0, y0 = max(0, x), max(0, y)
+        x1, y1 = min(self.width, x + w), min(self.height, y + h)
+        rows = [self.data[(r * self.width + x0) * 3:(r * self.width + x1) * 3]
+                for r in range(y0, y1)]
+        return Image(x1 - x0, y1 - y0, b"".join(rows))
+
+    def save_png(self, path):
+        raw = b"".join(b"\0" + self.data[r * self.width * 3:(r + 1) * self.width * 3]
+                       for r in range(self.height))
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body
+                    + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff))
+
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n")
+            out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+            out.write(chunk(b"IEND", b""))
+
+
+def parse_ppm(blob):
+    """A binary PPM (P6, maxval 255), as ImageMagick writes it."""
+    header = re.match(rb"P6\s+(?:#[^\n]*\n\s*)*(\d+)\s+(\d+)\s+(\d+)\s", blob)
+    check(header is not None, "not a P6 picture")
+    width, height, maxval = (int(g) for g in header.groups())
+    check(maxval == 255, f"PPM maxval {maxval}")
+    data = blob[header.end():header.end() + width * height * 3]
+    check(len(data) == width * height * 3, "short PPM")
+    return Image(width, height, data)
+
+
+def read_png(path):
+    """An 8-bit RGB or RGBA non-interlaced PNG, as RGB (alpha dropped)."""
+    blob = open(path, "rb").read()
+    check(blob[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG")
+    pos, idat, width = 8, b"", 0
+    while pos < len(blob):
+        length, kind = struct.unpack(">I4s", blob[pos:pos + 8])
+        body = blob[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            check(depth == 8 and colour in (2, 6) and interlace == 0,
+                  f"{path}: unsupported PNG form")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for r in range(height):
+        kind = raw[r * (stride + 1)]
+        line = bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    rgb = b"".join(bytes(v for i, v in enumerate(row) if i % channels < 3) for row in rows)
+    return Image(width, height, rgb)
+
+
+def near(colour, expected, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+# --- the desktop ----------------------------------------------------------
+
+class Desktop:
+    """Xvfb + openbox of the given size, and the programs started on it."""
+
+    def __init__(self, width, height, name="e2e"):
+        self.width, self.height = width, height
+        self.procs = []          # (Popen, label), stopped in reverse order
+        self.root = tempfile.mkdtemp(prefix=f"ferrowisp-{name}-")
+        self.home = os.path.join(self.root, "home")
+        self.config = os.path.join(self.root, "config")
+        self.runtime = os.path.join(self.root, "runtime")
+        for d in (self.home, self.config, self.runtime):
+            os.makedirs(d, mode=0o700)
+        self.display = None
+        self._start_x()
+
+    # lifecycle
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if kind is not None:
+            # What the programs said is the best clue to a failure.
+            for name in sorted(os.listdir(self.root)):
+                if name.endswith(".log"):
+                    text = open(os.path.join(self.root, name), errors="replace").read()
+                    if text.strip():
+                        log(f"--- {name}\n{text[-3000:]}")
+        self.stop()
+        return False
+
+    def spawn(self, args, label, env=None, **kwargs):
+        proc = subprocess.Popen(args, env=env or self.env(), preexec_fn=_die_with_parent,
+                                stdin=subprocess.DEVNULL, **kwargs)
+        self.procs.append((proc, label))
+        return proc
+
+    def end(self, proc, timeout=5):
+        """Stops one program that this desktop started, by its pid."""
+        if proc.poll() is None:
+            os.kill(proc.pid, signal.SIGTERM)
+            try:
+                proc.wait(timeout)
+            except subprocess.TimeoutExpired:
+                os.kill(proc.pid, signal.SIGKILL)
+                proc.wait()
+        self.procs = [(p, l) for p, l in self.procs if p is not proc]
+
+    def stop(self):
+        for proc, _ in reversed(list(self.procs)):
+            try:
+                self.end(proc)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = self.spawn(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+            "Xvfb", env=dict(os.environ), pass_fds=(write_end,),
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "xvfb.log"), "w"))
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            part = os.read(read_end, 16)
+            if not part:
+                break
+            number += part
+        os.close(read_end)
+        check(number.strip().isdigit(), f"Xvfb did not start (see {self.root}/xvfb.log)")
+        self.display = ":" + number.decode().strip()
+        self.openbox = self.spawn(["openbox", "--sm-disable"], "openbox",
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check(wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                          check_rc=False).startswith("_NET_SUPPORTING_WM_CHECK(WINDOW)"),
+                         10), "openbox did not come up")
+        log(f"desktop {self.width}x{self.height} on {self.display}")
+
+    def env(self, **extra):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "WAYLAND_", "XDG_", "DBUS_SESSION"))}
+        env.update(DISPLAY=self.display, HOME=self.home, XDG_CONFIG_HOME=self.config,
+                   XDG_RUNTIME_DIR=self.runtime, LANG="C.UTF-8")
+        env.update(extra)
+        return env
+
+    def run(self, args, check_rc=True, env=None):
+        done = subprocess.run(args, env=env or self.env(), capture_output=True, text=True, timeout=20)
+        if check_rc:
+            check(done.returncode == 0, f"{' '.join(args)} failed: {done.stderr.strip()}")
+        return done.stdout
+
+    # pointer and keyboard
+
+    def xdo(self, *args):
+        return self.run(["xdotool"] + [str(a) for a in args])
+
+    def move(self, x, y):
+        # Not --sync: it waits for motion, and there is none when the pointer
+        # is already there.
+        self.xdo("mousemove", x, y)
+        time.sleep(0.08)
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self.xdo("mousedown", button)
+        time.sleep(0.05)
+        self.xdo("mouseup", button)
+        time.sleep(0.1)
+
+    def drag(self, start, end, steps=6):
+        """Press at start, move in steps to end, release there."""
+        self.move(*start)
+        self.xdo("mousedown", 1)
+        time.sleep(0.1)
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            self.xdo("mousemove", x, y)
+            time.sleep(0.04)
+        time.sleep(0.1)
+        self.xdo("mouseup", 1)
+        time.sleep(0.15)
+
+    def key(self, *keys):
+        self.xdo("key", *keys)
+
+    # windows
+
+    def windows(self, visible=True, **filters):
+        args = ["search", "--all"] + (["--onlyvisible"] if visible else [])
+        for k, v in filters.items():
+            args += [f"--{k}", str(v)]
+        out = subprocess.run(["xdotool"] + args, env=self.env(), capture_output=True, text=True)
+        return out.stdout.split()
+
+    def geometry(self, wid):
+        """(x, y, width, height) of a window, or None once it is gone."""
+        done = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(wid)],
+                              env=self.env(), capture_output=True, text=True)
+        if done.returncode != 0:
+            return None
+        values = dict(line.split("=", 1) for line in done.stdout.split() if "=" in line)
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def mapped(self, wid):
+        done = subprocess.run(["xwininfo", "-id", str(wid)], env=self.env(),
+                              capture_output=True, text=True)
+        return "Map State: IsViewable" in done.stdout
+
+    def screenshot(self):
+        blob = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+                              env=self.env(), capture_output=True, timeout=20).stdout
+        return parse_ppm(blob)
+
+
+class Gadget:
+    """The real ferrowisp binary running on a Desktop."""
+
+    def __init__(self, desktop, extra_env=None, path_prefix=None):
+        self.desktop = desktop
+        self.binary = os.environ.get("FERROWISP_BINARY") or sys.exit("FERROWISP_BINARY is not set")
+        env = desktop.env(**(extra_env or {}))
+        if path_prefix:
+            env["PATH"] = path_prefix + os.pathsep + env["PATH"]
+        self.log_path = os.path.join(desktop.root, f"ferrowisp-{len(desktop.procs)}.log")
+        self.proc = desktop.spawn([self.binary], "ferrowisp", env=env,
+                                  stdout=subprocess.DEVNULL, stderr=open(self.log_path, "w"))
+        self.gauge = wait_until(self._find_gauge, 10)
+        check(self.gauge is not None, "the gauge window did not appear within 10 s")
+
+    def _find_gauge(self):
+        check(self.proc.poll() is None, f"ferrowisp exited with {self.proc.returncode}: {self.log()}")
+        found = self.desktop.windows(visible=True, pid=self.proc.pid, name="^monitot$")
+        return found[0] if found else None
+
+    def log(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def geometry(self):
+        return self.desktop.geometry(self.gauge)
+
+    def wait_geometry(self, expected, timeout=3):
+        """Waits for the gauge to reach `expected`; fails with what it has."""
+        expected = tuple(expected)
+        if wait_until(lambda: self.geometry() == expected, timeout):
+            return
+        raise Failure(f"gauge at {self.geometry()}, expected {expected}")
+
+    def animations(self):
+        """How many fold or unfold animations have ended (the gauge logs
+        each one)."""
+        return self.log().count("animationfinished")
+
+    def hover(self, x, y, expected):
+        """Moves the pointer to (x, y) and waits for the fold or unfold this
+        starts to end at `expected`. The geometry alone is not enough: the
+        last frames round to the end size before the animation is over, and
+        an enter in that time is ignored, as it should be."""
+        before = self.animations()
+        self.desktop.move(x, y)
+        self.wait_geometry(expected)
+        check(wait_until(lambda: self.animations() > before, 3),
+              f"no animation ended on the way to {expected}")
+
+    def popup(self):
+        """The process window's id while it is shown, else None."""
+        for wid in self.desktop.windows(visible=True, pid=self.proc.pid):
+            if wid != self.gauge:
+                g = self.desktop.geometry(wid)
+                if g and g[2:] == (POPUP_W, POPUP_H):
+                    return wid
+        return None
+
+    def wait_popup(self, shown, timeout=3):
+        """Waits for the process window to be shown (its id) or hidden (True)."""
+        found = wait_until(lambda: self.popup() if shown else not self.popup(), timeout)
+        check(found, f"the process window is still {'hidden' if shown else 'shown'} after {timeout} s")
+        return found
+
+    def quit_from_menu(self):
+        """Right-clicks the gauge and chooses 退出, the menu's last entry;
+        returns the exit status and keeps the gauge's geometry just before
+        the choice in last_geometry."""
+        x, y, w, h = self.geometry()
+        before = set(self.desktop.windows(visible=True, pid=self.proc.pid))
+        self.desktop.click(x + w // 2, y + h // 2, button=3)
+        menu = wait_until(lambda: [w for w in self.desktop.windows(visible=True, pid=self.proc.pid)
+                                   if w not in before and w != self.gauge], 3)
+        check(menu, "no context menu appeared")
+        time.sleep(0.4)  # a fold or unfold the click started is over
+        self.last_geometry = self.geometry()
+        self.desktop.key("Down", "Down", "Return")
+        try:
+            return self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            raise Failure("ferrowisp did not end after 退出")
+
+
+def run_tests(tests):
+    """Runs each (name, function) pair; prints a ctest-readable summary."""
+    passed, failed = 0, []
+    start = time.monotonic()
+    for name, func in tests:
+        t0 = time.monotonic()
+        try:
+            func()
+        except Exception as error:  # a failure in one case must not hide the others
+            failed.append(name)
+            log(f"FAIL {name}: {type(error).__name__}: {error}")
+        else:
+            passed += 1
+            log(f"PASS {name} ({time.monotonic() - t0:.1f} s)")
+    log(f"{passed} passed, {len(failed)} failed ({time.monotonic() - start:.1f} s)")
+    return 1 if failed else 0
+
+
+def main(tests):
+    def stop(signum, _frame):
+        raise SystemExit(128 + signum)  # unwinds through every Desktop's __exit__
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    sys.exit(run_tests(tests))
