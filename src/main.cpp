@@ -24,6 +24,12 @@ void preferX11OnWayland()
 int main(int argc, char **argv)
 {
     preferX11OnWayland();
+    // The gauge paints with the raster engine only. Left alone, the xcb
+    // platform loads its GLX integration at start-up, which maps the whole
+    // OpenGL stack (with a software renderer, LLVM): some 50 MB and 130
+    // mappings that every start of a tool must copy or step over.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     monitot gauge(nullptr);
     gauge.show();

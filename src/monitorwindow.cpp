@@ -86,7 +86,11 @@ bool monitorwindow::getinfo()
 
     auto *gauge = qobject_cast<monitot *>(parent());
     const int percent = gauge ? gauge->memusing() : 0;
-    setStyleSheet(themeStyleSheet(percent));
+    // Setting a sheet re-polishes every child widget, even when it is the
+    // sheet already in place: only a change of colour needs it.
+    const QString sheet = themeStyleSheet(percent);
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
 
     QTableWidget *table = ui->tableWidget;
     table->clear();
