@@ -16,7 +16,10 @@ int memPercentFromFree(const QString &text)
     static const QRegularExpression figures(QStringLiteral("\\d+.+"));
     static const QRegularExpression spaces(QStringLiteral(" +"));
 
-    const QStringList fields = figures.match(text).captured(0).split(spaces);
+    // References into the line, not copies: a line of a million figures
+    // would otherwise cost a million strings to read two of them.
+    const QString line = figures.match(text).captured(0);
+    const QVector<QStringRef> fields = line.splitRef(spaces);
     if (fields.size() < 6)
         return 0;
     bool ok = false;
@@ -27,7 +30,7 @@ int memPercentFromFree(const QString &text)
     // be right and is held to that range, so the result stays 0-100. A run
     // of digits too long for 64 bits is still a number above the total.
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
-    const QString &availableField = fields.at(5);
+    const QStringRef &availableField = fields.at(5);
     const qint64 read = availableField.toLongLong(&ok);
     const qint64 available = !ok && digits.match(availableField).hasMatch()
                                  ? total

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QPropertyAnimation>
 #include <QSettings>
 #include <QTimer>
@@ -394,10 +395,22 @@ void monitot::poscheck()
     new StartPlace(this, animation);
 }
 
+// Where the settings store lives; finding the file's name decodes no value.
+static QString storePath()
+{
+    return QSettings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp")).fileName();
+}
+
 void monitot::readset()
 {
-    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"), this);
     const QRect fallback = defaultGeometry();
+    if (!storeUsable(storePath())) {
+        setGeometry(fallback);
+        side = Floating;
+        showall = true;
+        return;
+    }
+    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"), this);
     const StoredState state =
         storedState(settings.value(QStringLiteral("geometry"), fallback),
                     settings.value(QStringLiteral("side"), Floating),
@@ -409,6 +422,8 @@ void monitot::readset()
 
 void monitot::saveset()
 {
+    if (!storeUsable(storePath()))
+        return;
     QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"), this);
     settings.setValue(QStringLiteral("geometry"), geometry());
     settings.setValue(QStringLiteral("side"), side);

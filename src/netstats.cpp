@@ -43,9 +43,12 @@ qint64 sumCounters(const QString &text, const QRegularExpression &pattern)
 NetTotals netTotalsFromIpLink(const QString &text)
 {
     // Removes each interface whose link type is neither loopback nor ether,
-    // from its "link/" line to the six numbers after its send header.
-    static const QRegularExpression otherLinks(
-        QStringLiteral("link/(?!loopback|ether)[\\S\\s]+?collsns[\\S\\s]+?(\\d+ +){6}"));
+    // from its "link/" line to the six numbers after its send header. The
+    // search never runs past the next "link/": a block without its six
+    // numbers then stays, instead of every "link/" scanning to the end of the
+    // text (seconds for a long enough output).
+    static const QRegularExpression otherLinks(QStringLiteral(
+        "link/(?!loopback|ether)(?:(?!link/)[\\S\\s])+?collsns(?:(?!link/)[\\S\\s])+?(\\d+ +){6}"));
     static const QRegularExpression sent(QStringLiteral("collsns[\\s\\S]+?\\d+"));
     static const QRegularExpression received(QStringLiteral("mcast[\\s\\S]+?\\d+"));
 

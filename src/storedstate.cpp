@@ -2,6 +2,9 @@
 
 #include "placement.h"
 
+#include <QDebug>
+#include <QFile>
+
 namespace {
 
 QRect readGeometry(const QVariant &value, const QRect &fallback)
@@ -9,9 +12,14 @@ QRect readGeometry(const QVariant &value, const QRect &fallback)
     if (value.userType() != QMetaType::QRect)
         return fallback;
     const QRect rect = value.toRect();
-    // The gauge only ever has sizes between its tab and its full size.
-    if (rect.width() < tabThickness || rect.height() < tabThickness
-        || rect.width() > gaugeWidth || rect.height() > gaugeHeight)
+    // The gauge only ever has sizes between its tab and its full size. They
+    // are taken from the corners in 64 bits: the store's reader builds a
+    // rectangle from position and size and lets the far corner wrap, so the
+    // corners can lie further apart than an int holds.
+    const qint64 width = qint64(rect.right()) - rect.left() + 1;
+    const qint64 height = qint64(rect.bottom()) - rect.top() + 1;
+    if (width < tabThickness || height < tabThickness || width > gaugeWidth
+        || height > gaugeHeight)
         return fallback;
     return rect;
 }
@@ -47,4 +55,20 @@ StoredState storedState(const QVariant &geometry, const QVariant &side, const QV
     state.side = side.isValid() ? readSide(side) : Floating;
     state.showall = showall.isValid() ? readShowall(showall) : true;
     return state;
+}
+
+bool storeUsable(const QString &path)
+{
+    QFile store(path);
+    if (!store.open(QIODevice::ReadOnly))
+        return true; // no store yet, or none to read: the defaults apply
+    const bool binary = store.readAll().contains("@Variant(");
+    store.close();
+    if (!binary)
+        return true;
+    const QString aside = path + QStringLiteral(".unreadable");
+    QFile::remove(aside);
+    const bool moved = QFile::rename(path, aside);
+    qDebug() << "settings store holds binary values; moved aside to" << aside << moved;
+    return moved;
 }

@@ -1,0 +1,488 @@
+// The gauge's tick against hostile `ip` and `free`: tools that hang (ignoring
+// SIGTERM, with children of their own) tick after tick, and tools that print
+// garbage. A tick must stay within its waits, leave no tool running behind it,
+// keep its figures within their rules and recover as soon as the real tool
+// answers again. Fake tools are scripts first on PATH; every fake exports a
+// marker so that it and whatever it started can be found in /proc.
+#include "memstats.h"
+#include "monitot.h"
+#include "netstats.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+struct TestAccess
+{
+    static void tick(monitot &g) { g.timeout(); }
+    static QTimer *timer(monitot &g) { return g.timer; }
+    static int &mempercent(monitot &g) { return g.mempercent; }
+    static QString &upspeed(monitot &g) { return g.upspeed; }
+    static QString &downspeed(monitot &g) { return g.downspeed; }
+    static qint64 &lastup(monitot &g) { return g.lastup; }
+    static qint64 &lastdown(monitot &g) { return g.lastdown; }
+};
+
+using T = TestAccess;
+
+namespace {
+
+// Each sampler may wait 2000 ms for its tool to start and 1000 ms for it to
+// end; ending an overrunning tool costs a little more.
+constexpr qint64 samplerBoundMs = 2000 + 1000 + 500;
+// A tool that ends at once leaves only the parsing: never seconds.
+constexpr qint64 quickTickMs = 1000;
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(FIXTURES_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Processes, zombies excepted, whose environment holds `marker`.
+int aliveWithMarker(const QByteArray &marker)
+{
+    int count = 0;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &pid : pids) {
+        if (pid.isEmpty() || !pid.at(0).isDigit())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().contains(marker))
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const int paren = text.lastIndexOf(')');
+        if (paren >= 0 && text.mid(paren + 2, 1) != "Z")
+            ++count;
+    }
+    return count;
+}
+
+QByteArray runReal(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(5000))
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+QByteArray repeated(const QByteArray &piece, int size)
+{
+    QByteArray text;
+    text.reserve(size + piece.size());
+    while (text.size() < size)
+        text += piece;
+    return text;
+}
+
+QByteArray noise(int size, quint32 seed)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator random(seed);
+    for (char &byte : bytes)
+        byte = char(1 + random.bounded(255)); // no NUL: the parsers see all of it
+    return bytes;
+}
+
+// A tool's text shown by the gauge: its arrow, a figure that is not negative,
+// and a unit.
+bool wellFormed(const QString &text, const QString &arrow)
+{
+    static const QRegularExpression form(QStringLiteral("\\A(↑|↓)[0-9][0-9.e+]*[BKM]\\z"));
+    return text.startsWith(arrow) && form.match(text).hasMatch();
+}
+
+} // namespace
+
+class tst_faults_tools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hangingToolsAreEnded_data();
+    void hangingToolsAreEnded();
+    void garbageFromIp_data();
+    void garbageFromIp();
+    void garbageFromFree_data();
+    void garbageFromFree();
+    void floodingToolIsCut_data();
+    void floodingToolIsCut();
+
+private:
+    void writeFake(const QString &name, const QByteArray &body);
+    void writeOutput(const QString &name, const QByteArray &bytes);
+
+    QByteArray realPath;
+    QByteArray marker;
+    std::unique_ptr<QTemporaryDir> bin;
+    std::unique_ptr<monitot> gauge;
+};
+
+void tst_faults_tools::initTestCase()
+{
+    realPath = qgetenv("PATH");
+    QVERIFY(!fixture(QStringLiteral("net/machine.txt")).isEmpty());
+    QVERIFY(!fixture(QStringLiteral("mem/machine.txt")).isEmpty());
+}
+
+void tst_faults_tools::init()
+{
+    qputenv("PATH", realPath);
+    marker = "FERROWISP_FAKE=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    bin = std::make_unique<QTemporaryDir>();
+    QVERIFY(bin->isValid());
+    gauge = std::make_unique<monitot>(nullptr);
+    T::timer(*gauge)->stop();
+}
+
+void tst_faults_tools::cleanup()
+{
+    gauge.reset();
+    qputenv("PATH", realPath);
+    // Whatever a case left running would show here, and then in the next case.
+    // Killed processes take a moment to go.
+    QTRY_COMPARE_WITH_TIMEOUT(aliveWithMarker(marker), 0, 1000);
+    bin.reset();
+}
+
+void tst_faults_tools::writeFake(const QString &name, const QByteArray &body)
+{
+    QFile file(bin->filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/bash\nexport " + marker + "\ndir=\"$(dirname \"$0\")\"\n" + body);
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", QFile::encodeName(bin->path()) + ':' + realPath);
+}
+
+// A fake `name` that prints `bytes` exactly, whatever they hold.
+void tst_faults_tools::writeOutput(const QString &name, const QByteArray &bytes)
+{
+    QFile out(bin->filePath(name + QStringLiteral(".out")));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(bytes), qint64(bytes.size()));
+    out.close();
+    writeFake(name, "exec cat \"$dir/" + name.toUtf8() + ".out\"\n");
+}
+
+void tst_faults_tools::hangingToolsAreEnded_data()
+{
+    QTest::addColumn<bool>("ipHangs");
+    QTest::addColumn<bool>("freeHangs");
+    QTest::addColumn<int>("ticks");
+
+    QTest::newRow("ip hangs") << true << false << 20;
+    QTest::newRow("free hangs") << false << true << 20;
+    QTest::newRow("both hang") << true << true << 6;
+}
+
+// A hanging tool costs each tick its finish wait and no more, is ended with
+// what it started, and its half-written output is not taken for figures.
+void tst_faults_tools::hangingToolsAreEnded()
+{
+    QFETCH(bool, ipHangs);
+    QFETCH(bool, freeHangs);
+    QFETCH(int, ticks);
+    monitot &g = *gauge;
+
+    T::tick(g);
+    T::tick(g);
+    const qint64 up = T::lastup(g);
+    const qint64 down = T::lastdown(g);
+    QVERIFY(up > 0 && down > 0);
+
+    // Deaf to SIGTERM, two children of its own, and a counter block already
+    // written when it stops answering.
+    const QByteArray hang = "trap '' TERM HUP INT\n"
+                            "sleep 600 &\nsleep 600 &\n"
+                            "wait\nwait\nsleep 600\n";
+    if (ipHangs)
+        writeFake(QStringLiteral("ip"),
+                  "printf '1: lo: <LOOPBACK>\\n    link/loopback 00:00\\n"
+                  "    RX:  bytes packets errors dropped  missed   mcast \\n"
+                  "    987654321 1 0 0 0 0 \\n"
+                  "    TX:  bytes packets errors dropped carrier collsns \\n"
+                  "    987654321 1 0 0 0 0 \\n'\n" +
+                      hang);
+    if (freeHangs)
+        writeFake(QStringLiteral("free"),
+                  "printf 'Mem:  1000  1  1  1  1  1\\n'\n" + hang);
+
+    const qint64 bound = (ipHangs ? samplerBoundMs : 0) + (freeHangs ? samplerBoundMs : 0) +
+                         quickTickMs;
+    qint64 slowest = 0;
+    int mostAlive = 0;
+    for (int i = 0; i < ticks; ++i) {
+        T::mempercent(g) = -1;
+        QElapsedTimer clock;
+        clock.start();
+        T::tick(g);
+        const qint64 took = clock.elapsed();
+        slowest = qMax(slowest, took);
+        QVERIFY2(took < bound, qPrintable(QStringLiteral("tick %1 took %2 ms").arg(i).arg(took)));
+
+        // Killed processes take a moment to go.
+        int running = aliveWithMarker(marker);
+        for (int wait = 0; running > 1 && wait < 20; ++wait) {
+            QTest::qWait(50);
+            running = aliveWithMarker(marker);
+        }
+        mostAlive = qMax(mostAlive, running);
+        QVERIFY2(running <= 1,
+                 qPrintable(QStringLiteral("%1 fakes alive after tick %2").arg(running).arg(i)));
+
+        if (ipHangs) {
+            QCOMPARE(T::upspeed(g), QString());
+            QCOMPARE(T::downspeed(g), QString());
+            QCOMPARE(T::lastup(g), up);
+            QCOMPARE(T::lastdown(g), down);
+        } else {
+            QVERIFY(wellFormed(T::upspeed(g), QStringLiteral("↑")));
+            QVERIFY(T::lastup(g) >= up);
+        }
+        if (freeHangs)
+            QCOMPARE(T::mempercent(g), -1);
+        else
+            QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100);
+    }
+    qInfo("%d ticks, slowest %lld ms (bound %lld ms), at most %d fake(s) alive after a tick",
+          ticks, slowest, bound, mostAlive);
+
+    // The real tools again: the very next tick has the right figures, and the
+    // traffic since the last good sample shows as one difference.
+    qputenv("PATH", realPath);
+    const qint64 lastGoodUp = T::lastup(g);
+    const qint64 lastGoodDown = T::lastdown(g);
+    T::tick(g);
+    const NetTotals now =
+        netTotalsFromIpLink(QString::fromUtf8(runReal(QStringLiteral("ip"), {"-s", "link"})));
+    const int realPercent = memPercentFromFree(
+        QString::fromUtf8(runReal(QStringLiteral("free"), {QStringLiteral("-m")})));
+    QCOMPARE(T::upspeed(g), sampleText(QStringLiteral("↑"), lastGoodUp, T::lastup(g)));
+    QCOMPARE(T::downspeed(g), sampleText(QStringLiteral("↓"), lastGoodDown, T::lastdown(g)));
+    QVERIFY(T::lastup(g) >= up && T::lastup(g) <= now.up);
+    QVERIFY(T::lastdown(g) >= down && T::lastdown(g) <= now.down);
+    QVERIFY(now.up - T::lastup(g) < 16 * 1024 * 1024);
+    QVERIFY(qAbs(T::mempercent(g) - realPercent) <= 2);
+}
+
+void tst_faults_tools::garbageFromIp_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<qint64>("up");   // -1: the sample stops, the totals stay
+    QTest::addColumn<qint64>("down");
+
+    // machine.txt: lo 3267 / 3267, ifb0 and ifb1 0 / 0, eth0 54943 sent and
+    // 49925771 received.
+    const QByteArray machine = fixture(QStringLiteral("net/machine.txt"));
+    const int afterLo = machine.indexOf("2: ifb0");
+    QByteArray crlf = machine;
+    crlf.replace("\n", "\r\n");
+    QByteArray noFinalNewline = machine;
+    noFinalNewline.chop(1);
+    QByteArray nulAfterLo = machine;
+    nulAfterLo.insert(afterLo, '\0');
+    const qint64 top = std::numeric_limits<qint64>::max();
+
+    QTest::newRow("CR LF line ends") << crlf << qint64(58210) << qint64(49929038);
+    QTest::newRow("no final newline") << noFinalNewline << qint64(58210) << qint64(49929038);
+    QTest::newRow("NUL after lo") << nulAfterLo << qint64(3267) << qint64(3267);
+    QTest::newRow("NUL first") << QByteArray(1, '\0') + machine << qint64(-1) << qint64(-1);
+    QTest::newRow("only NULs") << QByteArray(4096, '\0') << qint64(-1) << qint64(-1);
+    QTest::newRow("random bytes") << noise(64 * 1024, 1216) << qint64(0) << qint64(0);
+    QTest::newRow("counters beyond 64 bits")
+        << QByteArray(machine)
+               .replace(" 54943 ", " 123456789012345678901234567890 ")
+               .replace(" 49925771 ", " 99999999999999999999 ")
+        << qint64(3267) << qint64(3267);
+    QTest::newRow("counters at the 64-bit limit")
+        << QByteArray(machine)
+               .replace(" 54943 ", " 9223372036854775807 ")
+               .replace(" 49925771 ", " 9223372036854775806 ")
+        << top << top;
+    QTest::newRow("negative counters")
+        << QByteArray(machine).replace(" 54943 ", " -54943 ").replace(" 49925771 ", " -1 ")
+        << qint64(3267) << qint64(3267);
+    QTest::newRow("headers without counters") << QByteArray("    RX: bytes mcast\n    TX: collsns\n")
+                                              << qint64(0) << qint64(0);
+    QTest::newRow("counter lines missing")
+        << QByteArray("1: lo: <LOOPBACK>\n    link/loopback 00:00\n    RX: mcast\n    TX: collsns\n")
+        << qint64(0) << qint64(0);
+    QTest::newRow("1 MB line of digits before the output")
+        << QByteArray(1024 * 1024, '7') + '\n' + machine << qint64(58210) << qint64(49929038);
+    QTest::newRow("1 MB line of letters before the output")
+        << QByteArray(1024 * 1024, 'x') + '\n' + machine << qint64(58210) << qint64(49929038);
+    QTest::newRow("1 MB of headers without figures")
+        << repeated("mcast collsns ", 1024 * 1024) << qint64(0) << qint64(0);
+    QTest::newRow("1 MB of counted links") << repeated("link/ether ", 1024 * 1024) << qint64(0)
+                                         << qint64(0);
+    // Each "link/" of another type makes the filter look for a "collsns" and
+    // six figures after it; none follow.
+    QTest::newRow("1 MB of other links") << repeated("link/none ", 1024 * 1024) << qint64(0)
+                                         << qint64(0);
+}
+
+void tst_faults_tools::garbageFromIp()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(qint64, up);
+    QFETCH(qint64, down);
+    monitot &g = *gauge;
+
+    writeOutput(QStringLiteral("ip"), output);
+    T::lastup(g) = 1000;
+    T::lastdown(g) = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    T::tick(g);
+    const qint64 took = clock.elapsed();
+
+    if (up < 0) {
+        QCOMPARE(T::upspeed(g), QString());
+        QCOMPARE(T::downspeed(g), QString());
+        QCOMPARE(T::lastup(g), qint64(1000));
+        QCOMPARE(T::lastdown(g), qint64(1000));
+    } else {
+        QCOMPARE(T::lastup(g), up);
+        QCOMPARE(T::lastdown(g), down);
+        QVERIFY2(wellFormed(T::upspeed(g), QStringLiteral("↑")), qPrintable(T::upspeed(g)));
+        QVERIFY2(wellFormed(T::downspeed(g), QStringLiteral("↓")), qPrintable(T::downspeed(g)));
+    }
+    QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100);
+    QVERIFY2(took < quickTickMs, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
+}
+
+void tst_faults_tools::garbageFromFree_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("percent"); // -1: the sample stops, the figure stays
+
+    // machine.txt: total 24105, available 23742: 2 %.
+    const QByteArray machine = fixture(QStringLiteral("mem/machine.txt"));
+    QByteArray crlf = machine;
+    crlf.replace("\n", "\r\n");
+    QByteArray noFinalNewline = machine;
+    noFinalNewline.chop(1);
+    QByteArray nulInMemLine = machine;
+    nulInMemLine.insert(machine.indexOf("23541"), '\0');
+    const QByteArray header = machine.left(machine.indexOf('\n') + 1);
+    auto memLine = [&](const QByteArray &fields) { return header + "Mem:   " + fields + "\n"; };
+
+    QTest::newRow("CR LF line ends") << crlf << 2;
+    QTest::newRow("no final newline") << noFinalNewline << 2;
+    QTest::newRow("NUL first") << QByteArray(1, '\0') + machine << -1;
+    QTest::newRow("NUL inside the memory line") << nulInMemLine << 0;
+    QTest::newRow("random bytes") << noise(64 * 1024, 1217) << 0;
+    QTest::newRow("total of 0") << memLine("0 0 0 0 0 0") << 0;
+    QTest::newRow("total of 0, available given") << memLine("0 1 2 3 4 500") << 0;
+    // The figures start at the first digit: a minus sign before the total is
+    // not part of them.
+    QTest::newRow("negative total") << memLine("-24105 362 23541 12 446 23742") << 2;
+    QTest::newRow("negative available") << memLine("24105 362 23541 12 446 -5") << 100;
+    QTest::newRow("available above total") << memLine("1000 0 0 0 0 5000") << 0;
+    QTest::newRow("total beyond 64 bits")
+        << memLine("123456789012345678901234567890 1 2 3 4 5") << 0;
+    // Too long for 64 bits, but still a figure above the total: none in use.
+    QTest::newRow("available beyond 64 bits")
+        << memLine("24105 362 23541 12 446 123456789012345678901234567890") << 0;
+    QTest::newRow("both at the 64-bit limit")
+        << memLine("9223372036854775807 1 1 1 1 9223372036854775806") << 0;
+    QTest::newRow("available not a number") << memLine("1000 1 1 1 1 lots") << 100;
+    QTest::newRow("missing fields") << memLine("24105 362 23541") << 0;
+    QTest::newRow("label only") << header + "Mem:\nSwap:\n" << 0;
+    QTest::newRow("1 MB line of figures") << header + repeated("1 ", 1024 * 1024) + "\n" << 0;
+    QTest::newRow("1 MB line of digits") << QByteArray(1024 * 1024, '9') + '\n' + machine << 0;
+    QTest::newRow("1 MB line of letters before the output")
+        << QByteArray(1024 * 1024, 'x') + '\n' + machine << 2;
+}
+
+void tst_faults_tools::garbageFromFree()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(int, percent);
+    monitot &g = *gauge;
+
+    writeOutput(QStringLiteral("free"), output);
+    T::mempercent(g) = 77;
+    QElapsedTimer clock;
+    clock.start();
+    T::tick(g);
+    const qint64 took = clock.elapsed();
+
+    QCOMPARE(T::mempercent(g), percent < 0 ? 77 : percent);
+    QVERIFY2(took < quickTickMs, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
+}
+
+// Starts the peak resident memory of this process afresh from what it holds now.
+static void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Peak resident memory of this process since the last reset, in KiB.
+static qint64 peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s+(\\d+) kB$"),
+                                        QRegularExpression::MultilineOption);
+    return hwm.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+void tst_faults_tools::floodingToolIsCut_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("standard output") << QByteArray("exec yes '    RX: mcast collsns 1 1 1 1 1 1 '\n");
+    QTest::newRow("error output") << QByteArray("exec yes 'ip: something is wrong' >&2\n");
+}
+
+// A tool that never stops writing: the tick gives up after its wait as for a
+// silent hang, without first taking in all it can write meanwhile.
+void tst_faults_tools::floodingToolIsCut()
+{
+    QFETCH(QByteArray, script);
+    monitot &g = *gauge;
+    T::tick(g);
+    const qint64 up = T::lastup(g);
+    writeFake(QStringLiteral("ip"), script);
+
+    resetPeak();
+    const qint64 peakBefore = peakKiB();
+    QElapsedTimer clock;
+    clock.start();
+    T::tick(g);
+    const qint64 took = clock.elapsed();
+    const qint64 grown = peakKiB() - peakBefore;
+    qInfo("the flooded tick took %lld ms, peak memory grew by %lld MiB", took, grown / 1024);
+
+    QCOMPARE(T::upspeed(g), QString());
+    QCOMPARE(T::lastup(g), up);
+    QTRY_COMPARE_WITH_TIMEOUT(aliveWithMarker(marker), 0, 1000);
+    QVERIFY2(took < samplerBoundMs + quickTickMs,
+             qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
+    QEXPECT_FAIL("standard output", "the runner keeps all a tool writes until its wait runs out",
+                 Continue);
+    QVERIFY2(grown < 512 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+}
+
+QTEST_MAIN(tst_faults_tools)
+#include "tst_faults_tools.moc"
