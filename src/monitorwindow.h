@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <QWidget>
 
-class QProcess;
 class QTableWidgetItem;
 class QTimer;
+class ToolProcess;
 class Ui_monitorwindow;
 
 // The popup list of the fifteen processes with the largest memory (or CPU)
@@ -46,7 +46,7 @@ private:
     Ui_monitorwindow *ui;
     QPoint dragoffset;
     QTimer *timer;
-    QProcess *process;
+    ToolProcess *process;
     QString command;
     QString selectedpid;
     QStringList killlist;

@@ -7,8 +7,8 @@
 
 class QAction;
 class QPropertyAnimation;
-class QProcess;
 class QTimer;
+class ToolProcess;
 class monitorwindow;
 
 class Ui_monitot;
@@ -55,7 +55,7 @@ private:
     QString downspeed;
     int side;
     bool showall;
-    QProcess *process;
+    ToolProcess *process;
     QTimer *timer;
     qint64 lastup;
     qint64 lastdown;

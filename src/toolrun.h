@@ -1,26 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
+#include <QObject>
 #include <QStringList>
 
-// A child-process runner that starts each tool in a process group of its own,
-// so a tool that overruns its wait can be ended together with whatever it
-// started (a shell's pipeline, a script's sleep).
-class ToolProcess : public QProcess
-{
-    Q_OBJECT
+#include <sys/types.h>
 
-public:
-    explicit ToolProcess(QObject *parent = nullptr);
-    ~ToolProcess() override;
-
-    // Ends the running child and its process group, and reaps it.
-    void end();
-
-protected:
-    void setupChildProcess() override;
-};
+class ToolProcess;
 
 struct ToolRun
 {
@@ -29,12 +15,49 @@ struct ToolRun
     QByteArray output; // standard output, also what came before an overrun
 };
 
-// Runs `program` with `arguments` on `process`, feeding it `input` on its
-// standard input, and waits at most `startMs` for it to start and `finishMs`
-// for it to end. A child that overruns either wait is ended before this
-// returns, so the runner is free for the next tool and no child outlives it.
-ToolRun runTool(QProcess *process, const QString &program, const QStringList &arguments,
+// Runs `program` with `arguments` on `runner`, feeding it `input` on its
+// standard input, and waits at most `finishMs` (or, when negative, as long as
+// it takes) for it to end. The program is looked up on PATH as it is at the
+// time of the call; a name with a slash is used as it is. A program that is
+// not found or cannot be executed is not started. Each tool runs in a process
+// group of its own with its standard error thrown away; one that overruns its
+// wait is ended with its whole group and collected before this returns, so
+// the runner is free for the next tool and no child outlives the call.
+//
+// Starting is synchronous: by the time the child is there it has already
+// executed the program or failed to, so `startMs` bounds nothing here; it is
+// kept so that callers state both waits as before.
+ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &arguments,
                 int startMs, int finishMs, const QByteArray &input = QByteArray());
+
+// Starts the tools of its owner, one at a time, through runTool. A child still
+// running when the runner goes (which runTool itself never leaves behind,
+// short of one that SIGKILL cannot end at once) is ended with its group then.
+class ToolProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ToolProcess(QObject *parent = nullptr);
+    ~ToolProcess() override;
+
+    // Whether a child started here has yet to be collected.
+    bool running() const { return child > 0; }
+
+    // Ends the running child and its process group, and collects it.
+    void end();
+
+signals:
+    // A tool has started on this runner (emitted from within runTool).
+    void started();
+
+private:
+    pid_t child = 0;
+
+    friend ToolRun runTool(ToolProcess *runner, const QString &program,
+                           const QStringList &arguments, int startMs, int finishMs,
+                           const QByteArray &input);
+};
 
 // A tool's output as text: UTF-8, up to its first NUL byte.
 QString outputText(const QByteArray &output);

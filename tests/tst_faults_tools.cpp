@@ -4,32 +4,20 @@
 // keep its figures within their rules and recover as soon as the real tool
 // answers again. Fake tools are scripts first on PATH; every fake exports a
 // marker so that it and whatever it started can be found in /proc.
+#include "faketools.h"
 #include "memstats.h"
 #include "monitot.h"
 #include "netstats.h"
+#include "testaccess.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUuid>
 #include <QtTest>
 
 #include <memory>
-
-struct TestAccess
-{
-    static void tick(monitot &g) { g.timeout(); }
-    static QTimer *timer(monitot &g) { return g.timer; }
-    static int &mempercent(monitot &g) { return g.mempercent; }
-    static QString &upspeed(monitot &g) { return g.upspeed; }
-    static QString &downspeed(monitot &g) { return g.downspeed; }
-    static qint64 &lastup(monitot &g) { return g.lastup; }
-    static qint64 &lastdown(monitot &g) { return g.lastdown; }
-};
 
 using T = TestAccess;
 
@@ -45,28 +33,6 @@ QByteArray fixture(const QString &name)
 {
     QFile file(QStringLiteral(FIXTURES_DIR "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Processes, zombies excepted, whose environment holds `marker`.
-int aliveWithMarker(const QByteArray &marker)
-{
-    int count = 0;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : pids) {
-        if (pid.isEmpty() || !pid.at(0).isDigit())
-            continue;
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-        if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().contains(marker))
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const int paren = text.lastIndexOf(')');
-        if (paren >= 0 && text.mid(paren + 2, 1) != "Z")
-            ++count;
-    }
-    return count;
 }
 
 QByteArray runReal(const QString &program, const QStringList &arguments)
@@ -125,28 +91,19 @@ private slots:
     void floodingToolIsCut();
 
 private:
-    void writeFake(const QString &name, const QByteArray &body);
-    void writeOutput(const QString &name, const QByteArray &bytes);
-
-    QByteArray realPath;
-    QByteArray marker;
-    std::unique_ptr<QTemporaryDir> bin;
+    FakeTools fakes;
     std::unique_ptr<monitot> gauge;
 };
 
 void tst_faults_tools::initTestCase()
 {
-    realPath = qgetenv("PATH");
     QVERIFY(!fixture(QStringLiteral("net/machine.txt")).isEmpty());
     QVERIFY(!fixture(QStringLiteral("mem/machine.txt")).isEmpty());
 }
 
 void tst_faults_tools::init()
 {
-    qputenv("PATH", realPath);
-    marker = "FERROWISP_FAKE=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    bin = std::make_unique<QTemporaryDir>();
-    QVERIFY(bin->isValid());
+    fakes.init();
     gauge = std::make_unique<monitot>(nullptr);
     T::timer(*gauge)->stop();
 }
@@ -154,31 +111,7 @@ void tst_faults_tools::init()
 void tst_faults_tools::cleanup()
 {
     gauge.reset();
-    qputenv("PATH", realPath);
-    // Whatever a case left running would show here, and then in the next case.
-    // Killed processes take a moment to go.
-    QTRY_COMPARE_WITH_TIMEOUT(aliveWithMarker(marker), 0, 1000);
-    bin.reset();
-}
-
-void tst_faults_tools::writeFake(const QString &name, const QByteArray &body)
-{
-    QFile file(bin->filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/bash\nexport " + marker + "\ndir=\"$(dirname \"$0\")\"\n" + body);
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("PATH", QFile::encodeName(bin->path()) + ':' + realPath);
-}
-
-// A fake `name` that prints `bytes` exactly, whatever they hold.
-void tst_faults_tools::writeOutput(const QString &name, const QByteArray &bytes)
-{
-    QFile out(bin->filePath(name + QStringLiteral(".out")));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(bytes), qint64(bytes.size()));
-    out.close();
-    writeFake(name, "exec cat \"$dir/" + name.toUtf8() + ".out\"\n");
+    fakes.cleanup();
 }
 
 void tst_faults_tools::hangingToolsAreEnded_data()
@@ -213,7 +146,7 @@ void tst_faults_tools::hangingToolsAreEnded()
                             "sleep 600 &\nsleep 600 &\n"
                             "wait\nwait\nsleep 600\n";
     if (ipHangs)
-        writeFake(QStringLiteral("ip"),
+        fakes.writeFake(QStringLiteral("ip"),
                   "printf '1: lo: <LOOPBACK>\\n    link/loopback 00:00\\n"
                   "    RX:  bytes packets errors dropped  missed   mcast \\n"
                   "    987654321 1 0 0 0 0 \\n"
@@ -221,7 +154,7 @@ void tst_faults_tools::hangingToolsAreEnded()
                   "    987654321 1 0 0 0 0 \\n'\n" +
                       hang);
     if (freeHangs)
-        writeFake(QStringLiteral("free"),
+        fakes.writeFake(QStringLiteral("free"),
                   "printf 'Mem:  1000  1  1  1  1  1\\n'\n" + hang);
 
     const qint64 bound = (ipHangs ? samplerBoundMs : 0) + (freeHangs ? samplerBoundMs : 0) +
@@ -238,10 +171,10 @@ void tst_faults_tools::hangingToolsAreEnded()
         QVERIFY2(took < bound, qPrintable(QStringLiteral("tick %1 took %2 ms").arg(i).arg(took)));
 
         // Killed processes take a moment to go.
-        int running = aliveWithMarker(marker);
+        int running = fakes.running();
         for (int wait = 0; running > 1 && wait < 20; ++wait) {
             QTest::qWait(50);
-            running = aliveWithMarker(marker);
+            running = fakes.running();
         }
         mostAlive = qMax(mostAlive, running);
         QVERIFY2(running <= 1,
@@ -266,7 +199,7 @@ void tst_faults_tools::hangingToolsAreEnded()
 
     // The real tools again: the very next tick has the right figures, and the
     // traffic since the last good sample shows as one difference.
-    qputenv("PATH", realPath);
+    fakes.restorePath();
     const qint64 lastGoodUp = T::lastup(g);
     const qint64 lastGoodDown = T::lastdown(g);
     T::tick(g);
@@ -345,7 +278,7 @@ void tst_faults_tools::garbageFromIp()
     QFETCH(qint64, down);
     monitot &g = *gauge;
 
-    writeOutput(QStringLiteral("ip"), output);
+    fakes.writeOutput(QStringLiteral("ip"), output);
     T::lastup(g) = 1000;
     T::lastdown(g) = 1000;
     QElapsedTimer clock;
@@ -418,7 +351,7 @@ void tst_faults_tools::garbageFromFree()
     QFETCH(int, percent);
     monitot &g = *gauge;
 
-    writeOutput(QStringLiteral("free"), output);
+    fakes.writeOutput(QStringLiteral("free"), output);
     T::mempercent(g) = 77;
     QElapsedTimer clock;
     clock.start();
@@ -463,7 +396,7 @@ void tst_faults_tools::floodingToolIsCut()
     monitot &g = *gauge;
     T::tick(g);
     const qint64 up = T::lastup(g);
-    writeFake(QStringLiteral("ip"), script);
+    fakes.writeFake(QStringLiteral("ip"), script);
 
     resetPeak();
     const qint64 peakBefore = peakKiB();
@@ -476,11 +409,9 @@ void tst_faults_tools::floodingToolIsCut()
 
     QCOMPARE(T::upspeed(g), QString());
     QCOMPARE(T::lastup(g), up);
-    QTRY_COMPARE_WITH_TIMEOUT(aliveWithMarker(marker), 0, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(fakes.running(), 0, 1000);
     QVERIFY2(took < samplerBoundMs + quickTickMs,
              qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
-    QEXPECT_FAIL("standard output", "the runner keeps all a tool writes until its wait runs out",
-                 Continue);
     QVERIFY2(grown < 512 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
 }
 

@@ -430,7 +430,7 @@ void tst_samplers::overrunEndsBeforeReturn()
     QVERIFY(run.started);
     QVERIFY(!run.finished);
     QCOMPARE(run.output, QByteArray("partial\n")); // what came before the overrun
-    QCOMPARE(process.state(), QProcess::NotRunning);
+    QVERIFY(!process.running());
 
     const qint64 tool = readPid(bin->filePath(QStringLiteral("tool.pid")));
     QVERIFY(tool > 0);

@@ -1,0 +1,381 @@
+// runTool itself: what a tool is given and what comes back, tools that are
+// missing, cannot be run, fail, hang with children of their own, leave their
+// input unread or close it, and whether a long series of runs leaves any
+// descriptor or child behind. Fake tools are scripts in a temporary directory
+// put first on PATH; the real `free`, `cat` and `perl` stand for well-behaved
+// tools.
+#include "toolrun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+// Alive means present in /proc and not yet a zombie waiting for its parent.
+bool alive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int paren = text.lastIndexOf(')');
+    return paren >= 0 && text.mid(paren + 2, 1) != "Z";
+}
+
+int openDescriptors()
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    return fds.entryList(QDir::NoDotAndDotDot | QDir::System).size();
+}
+
+// Children of this process in any state, zombies included.
+QStringList childProcesses()
+{
+    QStringList found;
+    const QByteArray self = QByteArray::number(qint64(::getpid()));
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &pid : pids) {
+        if (pid.isEmpty() || !pid.at(0).isDigit())
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // 1234 (name) S 1 ...: the parent follows the state.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self)
+            found << pid + QStringLiteral(" (") + QString::fromLatin1(fields.at(0)) + ')';
+    }
+    return found;
+}
+
+QByteArray bytes(int size)
+{
+    QByteArray text;
+    text.reserve(size);
+    for (int i = 0; text.size() < size; ++i)
+        text += QByteArray::number(i) + '\n';
+    text.truncate(size);
+    return text;
+}
+
+} // namespace
+
+class tst_toolrun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void run_data();
+    void run();
+    void pathReadAtEachCall();
+    void exitLeavingAChildOnItsOutput();
+    void nothingLeftAfterManyRuns();
+
+private:
+    void writeScript(const QString &name, const QByteArray &body, bool executable = true);
+    QString inBin(const QString &text) const { return QString(text).replace("@DIR@", bin->path()); }
+    void killRecorded();
+
+    QByteArray realPath;
+    std::unique_ptr<QTemporaryDir> bin;
+};
+
+void tst_toolrun::initTestCase()
+{
+    realPath = qgetenv("PATH");
+    // What the runner must not rely on: a process that dies of a broken pipe.
+    ::signal(SIGPIPE, SIG_DFL);
+}
+
+void tst_toolrun::init()
+{
+    bin = std::make_unique<QTemporaryDir>();
+    QVERIFY(bin->isValid());
+    qputenv("PATH", QFile::encodeName(bin->path()) + ':' + realPath);
+}
+
+void tst_toolrun::cleanup()
+{
+    killRecorded();
+    bin.reset();
+    qputenv("PATH", realPath);
+}
+
+void tst_toolrun::writeScript(const QString &name, const QByteArray &body, bool executable)
+{
+    QFile file(bin->filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/bash\n" + inBin(QString::fromUtf8(body)).toUtf8());
+    file.close();
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable)
+        permissions |= QFile::ExeOwner;
+    QVERIFY(file.setPermissions(permissions));
+}
+
+// Leaves nothing a fake recorded running after a failed case.
+void tst_toolrun::killRecorded()
+{
+    if (!bin)
+        return;
+    const QStringList files = QDir(bin->path()).entryList({QStringLiteral("*.pid")});
+    for (const QString &name : files) {
+        QFile file(bin->filePath(name));
+        const qint64 pid =
+            file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+        if (pid > 0 && alive(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+}
+
+void tst_toolrun::run_data()
+{
+    QTest::addColumn<QString>("program"); // "tool": the script, executable
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("finishMs");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("finished");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("boundMs"); // the call returns within this
+
+    const QStringList none;
+    const QByteArray noInput;
+    const QByteArray mib = bytes(1024 * 1024);
+    const QByteArray big = bytes(4 * 1024 * 1024);
+
+    QTest::newRow("output collected")
+        << "tool" << QByteArray("printf 'one\\ntwo\\n'\n") << none << noInput << 2000 << true
+        << true << QByteArray("one\ntwo\n") << 1500;
+    QTest::newRow("arguments passed as they are")
+        << "tool" << QByteArray("printf '[%s]' \"$@\"\n")
+        << QStringList{"a b", "", "*", "$HOME"} << noInput << 2000 << true << true
+        << QByteArray("[a b][][*][$HOME]") << 1500;
+    QTest::newRow("standard error thrown away")
+        << "tool" << QByteArray("echo wrong >&2\necho right\n") << none << noInput << 2000 << true
+        << true << QByteArray("right\n") << 1500;
+    QTest::newRow("input fed, then its end")
+        << "tool" << QByteArray("cat\necho end\n") << none << QByteArray("line 1\nline 2") << 2000
+        << true << true << QByteArray("line 1\nline 2end\n") << 1500;
+    QTest::newRow("no input: its end at once")
+        << "tool" << QByteArray("cat\necho end\n") << none << noInput << 2000 << true << true
+        << QByteArray("end\n") << 1500;
+    // More than either pipe holds, each way at once: feeding it all before
+    // reading would leave cat and the runner waiting for each other.
+    QTest::newRow("1 MiB through the real cat")
+        << "cat" << QByteArray() << none << mib << 5000 << true << true << mib << 5000;
+    QTest::newRow("exit status 3 still finishes")
+        << "tool" << QByteArray("echo out\nexit 3\n") << none << noInput << 2000 << true << true
+        << QByteArray("out\n") << 1500;
+    QTest::newRow("killed by a signal still finishes")
+        << "tool" << QByteArray("echo out\nkill -9 $$\n") << none << noInput << 2000 << true
+        << true << QByteArray("out\n") << 1500;
+    QTest::newRow("not on PATH") << "ferrowisp-no-such-tool" << QByteArray() << none << noInput
+                                 << 2000 << false << false << QByteArray() << 500;
+    QTest::newRow("on PATH but not executable")
+        << "plain" << QByteArray("echo ran\n") << none << noInput << 2000 << false << false
+        << QByteArray() << 500;
+    QTest::newRow("absolute path, not executable")
+        << "@DIR@/plain" << QByteArray("echo ran\n") << none << noInput << 2000 << false << false
+        << QByteArray() << 500;
+    QTest::newRow("absolute path, a directory") << "@DIR@" << QByteArray() << none << noInput
+                                                << 2000 << false << false << QByteArray() << 500;
+    QTest::newRow("absolute path, missing") << "@DIR@/missing" << QByteArray() << none << noInput
+                                            << 2000 << false << false << QByteArray() << 500;
+    QTest::newRow("absolute path, runs") << "@DIR@/tool" << QByteArray("echo ran\n") << none
+                                         << noInput << 2000 << true << true << QByteArray("ran\n")
+                                         << 1500;
+    // A hang: ended with what it started, what it wrote before kept.
+    QTest::newRow("hangs in a child it waits for")
+        << "tool"
+        << QByteArray("echo $$ > @DIR@/tool.pid\necho partial\n"
+                      "sleep 100 &\necho $! > @DIR@/child.pid\nwait\n")
+        << none << noInput << 300 << true << false << QByteArray("partial\n") << 1500;
+    QTest::newRow("hangs deaf to TERM, HUP and INT")
+        << "tool"
+        << QByteArray("trap '' TERM HUP INT\necho $$ > @DIR@/tool.pid\nprintf partial\n"
+                      "sleep 100 &\necho $! > @DIR@/child.pid\nsleep 100 &\nwait\n")
+        << none << noInput << 300 << true << false << QByteArray("partial") << 1500;
+    QTest::newRow("never reads a large input, ends")
+        << "tool" << QByteArray("sleep 0.2\necho done\n") << none << big << 3000 << true << true
+        << QByteArray("done\n") << 1500;
+    QTest::newRow("never reads a large input, hangs")
+        << "tool" << QByteArray("echo $$ > @DIR@/tool.pid\nexec sleep 100\n") << none << big
+        << 300 << true << false << QByteArray() << 1500;
+    // The broken pipe must neither end this process nor the run.
+    QTest::newRow("closes its input unread")
+        << "tool" << QByteArray("exec 0<&-\nsleep 0.2\necho done\n") << none << big << 3000 << true
+        << true << QByteArray("done\n") << 1500;
+    // Input written only as fast as it is read: a write of more than its
+    // pipe has room for would wait, deaf to the deadline.
+    QTest::newRow("reads some of its input, then hangs")
+        << "tool"
+        << QByteArray("echo $$ > @DIR@/tool.pid\nhead -c 100000 >/dev/null\nexec sleep 100\n")
+        << none << big << 300 << true << false << QByteArray() << 1500;
+    // Gone with more in its pipe than one read takes.
+    QTest::newRow("exits with a full enlarged pipe")
+        << "perl" << QByteArray()
+        << QStringList{"-e", "fcntl(STDOUT, 1031, 1048576) or die; print 'x' x 524288"}
+        << noInput << 3000 << true << true << QByteArray(524288, 'x') << 1500;
+    QTest::newRow("reads a little of its input")
+        << "tool" << QByteArray("head -c 5\n") << none << big << 3000 << true << true
+        << big.left(5) << 1500;
+}
+
+void tst_toolrun::run()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, finishMs);
+    QFETCH(bool, started);
+    QFETCH(bool, finished);
+    QFETCH(QByteArray, output);
+    QFETCH(int, boundMs);
+
+    if (!script.isEmpty()) {
+        writeScript(QStringLiteral("tool"), script);
+        writeScript(QStringLiteral("plain"), script, false);
+    }
+    program = inBin(program);
+
+    ToolProcess runner;
+    int startSignals = 0;
+    connect(&runner, &ToolProcess::started, this, [&startSignals] { ++startSignals; });
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun run = runTool(&runner, program, arguments, 2000, finishMs, input);
+    const qint64 took = clock.elapsed();
+
+    QCOMPARE(run.started, started);
+    QCOMPARE(run.finished, finished);
+    QCOMPARE(run.output.size(), output.size());
+    QCOMPARE(run.output, output);
+    QCOMPARE(startSignals, started ? 1 : 0);
+    QVERIFY2(took < boundMs, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    if (started && !finished)
+        QVERIFY2(took >= finishMs, qPrintable(QStringLiteral("gave up after %1 ms").arg(took)));
+    QVERIFY(!runner.running());
+
+    // Whatever it recorded has gone with it, by the time the call returned.
+    for (const QString &name : {QStringLiteral("tool.pid"), QStringLiteral("child.pid")}) {
+        QFile file(bin->filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const qint64 pid = file.readAll().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        QVERIFY2(!alive(pid), qPrintable(QStringLiteral("%1 %2 still runs").arg(name).arg(pid)));
+    }
+    QCOMPARE(childProcesses(), QStringList());
+}
+
+// Tests, and users' sessions, change PATH while the program runs.
+void tst_toolrun::pathReadAtEachCall()
+{
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    writeScript(QStringLiteral("tool"), "echo first\n");
+    QFile second(other.filePath(QStringLiteral("tool")));
+    QVERIFY(second.open(QIODevice::WriteOnly));
+    second.write("#!/bin/bash\necho second\n");
+    second.close();
+    QVERIFY(second.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+
+    ToolProcess runner;
+    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, 2000, 2000).output,
+             QByteArray("first\n"));
+    qputenv("PATH", QFile::encodeName(other.path()) + ':' + QFile::encodeName(bin->path()));
+    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, 2000, 2000).output,
+             QByteArray("second\n"));
+    qputenv("PATH", realPath);
+    QVERIFY(!runTool(&runner, QStringLiteral("tool"), {}, 2000, 2000).started);
+}
+
+// The tool's end is the end of the run, even while something it left
+// behind still holds its output open.
+void tst_toolrun::exitLeavingAChildOnItsOutput()
+{
+    writeScript(QStringLiteral("tool"), "sleep 100 &\necho $! > @DIR@/child.pid\necho done\n");
+    ToolProcess runner;
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun run = runTool(&runner, QStringLiteral("tool"), {}, 2000, 3000);
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    QVERIFY(run.started);
+    QVERIFY(run.finished);
+    QCOMPARE(run.output, QByteArray("done\n"));
+    QVERIFY(!runner.running());
+    QCOMPARE(childProcesses(), QStringList());
+}
+
+// Every way a run can end, over and over: no descriptor and no child may
+// be left, not even a zombie.
+void tst_toolrun::nothingLeftAfterManyRuns()
+{
+    writeScript(QStringLiteral("hang"), "sleep 100 &\nwait\n");
+    writeScript(QStringLiteral("deaf"), "exec 0<&-\necho done\n");
+    const QByteArray input = bytes(256 * 1024);
+
+    ToolProcess runner;
+    // The first runs may open what stays open (the locale, caches).
+    runTool(&runner, QStringLiteral("free"), {QStringLiteral("-m")}, 2000, 2000);
+    runTool(&runner, QStringLiteral("cat"), {}, 2000, 2000, input);
+    const int before = openDescriptors();
+
+    int counts[5] = {};
+    for (int i = 0; i < 200; ++i) {
+        ToolRun run;
+        switch (i % 5) {
+        case 0:
+            run = runTool(&runner, QStringLiteral("free"), {QStringLiteral("-m")}, 2000, 2000);
+            counts[0] += run.finished && run.output.startsWith("  ") && run.output.contains("Mem:");
+            break;
+        case 1:
+            run = runTool(&runner, QStringLiteral("cat"), {}, 2000, 2000, input);
+            counts[1] += run.finished && run.output == input;
+            break;
+        case 2:
+            run = runTool(&runner, QStringLiteral("ferrowisp-no-such-tool"), {}, 2000, 2000);
+            counts[2] += !run.started;
+            break;
+        case 3:
+            run = runTool(&runner, QStringLiteral("deaf"), {}, 2000, 2000, input);
+            counts[3] += run.finished && run.output == "done\n";
+            break;
+        case 4:
+            // Only every twentieth run hangs, to keep the loop short.
+            if (i % 20 == 4) {
+                run = runTool(&runner, QStringLiteral("hang"), {}, 2000, 20);
+                counts[4] += run.started && !run.finished;
+            } else {
+                ++counts[4];
+            }
+            break;
+        }
+    }
+    for (int kind = 0; kind < 5; ++kind)
+        QVERIFY2(counts[kind] == 40, qPrintable(QStringLiteral("kind %1: %2 of 40 as expected")
+                                                    .arg(kind)
+                                                    .arg(counts[kind])));
+    QCOMPARE(openDescriptors(), before);
+    QCOMPARE(childProcesses(), QStringList());
+    QVERIFY(!runner.running());
+}
+
+QTEST_MAIN(tst_toolrun)
+#include "tst_toolrun.moc"
