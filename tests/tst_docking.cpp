@@ -10,6 +10,7 @@
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "placement.h"
+#include "testaccess.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,15 +22,6 @@
 #include <QtTest>
 
 #include <memory>
-
-struct TestAccess
-{
-    static int &side(monitot &g) { return g.side; }
-    static bool &showall(monitot &g) { return g.showall; }
-    static monitorwindow *killer(monitot &g) { return g.killer; }
-    static QPropertyAnimation *animation(monitot &g) { return g.animation; }
-    static QTimer *timer(monitot &g) { return g.timer; }
-};
 
 namespace {
 

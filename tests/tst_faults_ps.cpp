@@ -5,28 +5,20 @@
 // may ever put that pid in front of `kill`. Fake tools are scripts first on
 // PATH (the window's /bin/bash finds `ps` there); every fake exports a marker
 // so that it and whatever it started can be found in /proc.
+#include "faketools.h"
 #include "monitorwindow.h"
+#include "testaccess.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QUuid>
 #include <QtTest>
 
 #include <memory>
-
-struct TestAccess
-{
-    static QTimer *timer(monitorwindow &w) { return w.timer; }
-    static QStringList &killlist(monitorwindow &w) { return w.killlist; }
-    static QString &selectedpid(monitorwindow &w) { return w.selectedpid; }
-};
 
 using T = TestAccess;
 
@@ -37,28 +29,6 @@ namespace {
 constexpr qint64 refreshBoundMs = 3000 + 3000 + 1000;
 
 const QByteArray header = "RUSER      PID %CPU %MEM COMMAND         COMMAND\n";
-
-// Processes, zombies excepted, whose environment holds `marker`.
-int aliveWithMarker(const QByteArray &marker)
-{
-    int count = 0;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : pids) {
-        if (pid.isEmpty() || !pid.at(0).isDigit())
-            continue;
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-        if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().contains(marker))
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const int paren = text.lastIndexOf(')');
-        if (paren >= 0 && text.mid(paren + 2, 1) != "Z")
-            ++count;
-    }
-    return count;
-}
 
 QByteArray row(const QByteArray &pid, const QByteArray &name = "sleep")
 {
@@ -80,7 +50,6 @@ class tst_faults_ps : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -91,28 +60,16 @@ private slots:
     void failingKill();
 
 private:
-    void writeFake(const QString &name, const QByteArray &body);
-    void writeOutput(const QString &name, const QByteArray &bytes);
     QTableWidget *table() const { return window->findChild<QTableWidget *>("tableWidget"); }
     QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
 
-    QByteArray realPath;
-    QByteArray marker;
-    std::unique_ptr<QTemporaryDir> bin;
+    FakeTools fakes;
     std::unique_ptr<monitorwindow> window;
 };
 
-void tst_faults_ps::initTestCase()
-{
-    realPath = qgetenv("PATH");
-}
-
 void tst_faults_ps::init()
 {
-    qputenv("PATH", realPath);
-    marker = "FERROWISP_FAKE=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    bin = std::make_unique<QTemporaryDir>();
-    QVERIFY(bin->isValid());
+    fakes.init();
     window = std::make_unique<monitorwindow>(nullptr);
     QVERIFY(table() && button("pushButton") && button("pushButton_2") && button("pushButton_3"));
 }
@@ -120,30 +77,7 @@ void tst_faults_ps::init()
 void tst_faults_ps::cleanup()
 {
     window.reset();
-    qputenv("PATH", realPath);
-    // Killed processes take a moment to go.
-    QTRY_COMPARE_WITH_TIMEOUT(aliveWithMarker(marker), 0, 1000);
-    bin.reset();
-}
-
-void tst_faults_ps::writeFake(const QString &name, const QByteArray &body)
-{
-    QFile file(bin->filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/bash\nexport " + marker + "\ndir=\"$(dirname \"$0\")\"\n" + body);
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("PATH", QFile::encodeName(bin->path()) + ':' + realPath);
-}
-
-// A fake `name` that prints `bytes` exactly, whatever they hold.
-void tst_faults_ps::writeOutput(const QString &name, const QByteArray &bytes)
-{
-    QFile out(bin->filePath(name + QStringLiteral(".out")));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(bytes), qint64(bytes.size()));
-    out.close();
-    writeFake(name, "exec cat \"$dir/" + name.toUtf8() + ".out\"\n");
+    fakes.cleanup();
 }
 
 void tst_faults_ps::hostilePs_data()
@@ -209,14 +143,14 @@ void tst_faults_ps::hostilePs()
     QFETCH(QStringList, pids);
 
     if (!script.isNull()) {
-        writeFake(QStringLiteral("ps"), script);
+        fakes.writeFake(QStringLiteral("ps"), script);
     } else if (!output.isNull()) {
-        writeOutput(QStringLiteral("ps"), output);
+        fakes.writeOutput(QStringLiteral("ps"), output);
     } else {
         // Everything the pipeline needs but ps.
         QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("head")),
-                            bin->filePath(QStringLiteral("head"))));
-        qputenv("PATH", QFile::encodeName(bin->path()));
+                            fakes.filePath(QStringLiteral("head"))));
+        fakes.onlyFakesOnPath();
     }
 
     QElapsedTimer clock;
@@ -238,9 +172,9 @@ void tst_faults_ps::hostilePs()
     QVERIFY(T::timer(*window)->isActive());
     QVERIFY(button("pushButton_2")->isEnabled());
     QVERIFY(button("pushButton_3")->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(aliveWithMarker(marker), 0, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(fakes.running(), 0, 1000);
 
-    qputenv("PATH", realPath);
+    fakes.restorePath();
     window->getinfo();
     QCOMPARE(table()->rowCount(), 15);
     QVERIFY(T::timer(*window)->isActive());
@@ -258,7 +192,7 @@ void tst_faults_ps::hostilePidsNeverReachKill()
     for (const QByteArray &pid : hostile)
         output += row(pid);
     output += row("4242") + row("31000");
-    writeOutput(QStringLiteral("ps"), output);
+    fakes.writeOutput(QStringLiteral("ps"), output);
     window->getinfo();
     // Sixteen lines pass head: the header and the first fifteen rows, all
     // hostile. Tick them all.
@@ -271,17 +205,17 @@ void tst_faults_ps::hostilePidsNeverReachKill()
     }
     QCOMPARE(T::killlist(*window).size(), 15);
 
-    writeFake(QStringLiteral("kill"), "printf '[%s]\\n' \"$@\" >> \"$dir/kill.log\"\n");
+    fakes.writeFake(QStringLiteral("kill"), "printf '[%s]\\n' \"$@\" >> \"$dir/kill.log\"\n");
     QTest::mouseClick(button("pushButton"), Qt::LeftButton);
-    QVERIFY2(!QFile::exists(bin->filePath(QStringLiteral("kill.log"))),
+    QVERIFY2(!QFile::exists(fakes.filePath(QStringLiteral("kill.log"))),
              "kill was started for rows without a real pid");
     QVERIFY(T::killlist(*window).isEmpty());
     QVERIFY(button("pushButton")->isEnabled());
 
     // The same, with the two real pids listed among them.
     output = header + row("-1") + row("4242") + row("0") + row("31000") + row("1e3");
-    writeOutput(QStringLiteral("ps"), output);
-    writeFake(QStringLiteral("kill"), "printf '[%s]\\n' \"$@\" >> \"$dir/kill.log\"\n");
+    fakes.writeOutput(QStringLiteral("ps"), output);
+    fakes.writeFake(QStringLiteral("kill"), "printf '[%s]\\n' \"$@\" >> \"$dir/kill.log\"\n");
     window->getinfo();
     QCOMPARE(pidsOf(table()), (QStringList{"-1", "4242", "0", "31000", "1e3"}));
     for (int r = 0; r < table()->rowCount(); ++r) {
@@ -290,7 +224,7 @@ void tst_faults_ps::hostilePidsNeverReachKill()
         emit table()->itemClicked(box);
     }
     QTest::mouseClick(button("pushButton"), Qt::LeftButton);
-    QFile log(bin->filePath(QStringLiteral("kill.log")));
+    QFile log(fakes.filePath(QStringLiteral("kill.log")));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll(), QByteArray("[4242]\n[31000]\n"));
     QVERIFY(T::killlist(*window).isEmpty());
@@ -333,9 +267,9 @@ void tst_faults_ps::failingKill()
     if (script.isNull()) {
         // the real kill
     } else if (script.isEmpty()) {
-        qputenv("PATH", QFile::encodeName(bin->path()));
+        fakes.onlyFakesOnPath();
     } else {
-        writeFake(QStringLiteral("kill"), script);
+        fakes.writeFake(QStringLiteral("kill"), script);
     }
 
     QElapsedTimer clock;
@@ -348,7 +282,7 @@ void tst_faults_ps::failingKill()
     QCOMPARE(pidsOf(table()), rows);
     QCOMPARE(T::selectedpid(*window), selected);
     QVERIFY(T::timer(*window)->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(aliveWithMarker(marker), 0, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(fakes.running(), 0, 1000);
 
     // The real kill still signals the pid it can.
     if (script.isNull())

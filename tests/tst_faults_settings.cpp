@@ -6,6 +6,7 @@
 // program must not die at start-up.
 #include "monitot.h"
 #include "placement.h"
+#include "testaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,15 +17,6 @@
 #include <QtTest>
 
 #include <memory>
-
-struct TestAccess
-{
-    static void tick(monitot &g) { g.timeout(); }
-    static QTimer *timer(monitot &g) { return g.timer; }
-    static int side(monitot &g) { return g.side; }
-    static int &mempercent(monitot &g) { return g.mempercent; }
-    static QString upspeed(monitot &g) { return g.upspeed; }
-};
 
 using T = TestAccess;
 

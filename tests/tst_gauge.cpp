@@ -6,6 +6,7 @@
 // `ps` pipeline while it is built.
 #include "monitorwindow.h"
 #include "monitot.h"
+#include "testaccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,20 +17,6 @@
 #include <QSettings>
 #include <QTimer>
 #include <QtTest>
-
-struct TestAccess
-{
-    static int &mempercent(monitot &g) { return g.mempercent; }
-    static QString &upspeed(monitot &g) { return g.upspeed; }
-    static QString &downspeed(monitot &g) { return g.downspeed; }
-    static int &side(monitot &g) { return g.side; }
-    static bool &showall(monitot &g) { return g.showall; }
-    static qint64 &lastup(monitot &g) { return g.lastup; }
-    static qint64 &lastdown(monitot &g) { return g.lastdown; }
-    static QTimer *timer(monitot &g) { return g.timer; }
-    static monitorwindow *killer(monitot &g) { return g.killer; }
-    static QTimer *refreshTimer(monitorwindow &w) { return w.timer; }
-};
 
 namespace {
 
@@ -207,7 +194,7 @@ void TstGauge::tickAndProcessWindow()
     }
     QCOMPARE(killer->isVisible(), shown);
     QCOMPARE(killer->isActiveWindow(), active);
-    QTimer *refresh = TestAccess::refreshTimer(*killer);
+    QTimer *refresh = TestAccess::timer(*killer);
     refresh->start();
 
     QVERIFY(tick(g));

@@ -1,15 +1,18 @@
 // The kill button, with real processes: a process holding a gigabyte leads
 // the memory list, is ticked with a real click and ended by the real `kill`.
 // Fake `kill` programs, put first on PATH, record what reaches them or hang.
+#include "faketools.h"
 #include "monitorwindow.h"
 #include "monitot.h"
+#include "processtable.h"
+#include "procfs.h"
+#include "testaccess.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,83 +22,11 @@
 
 #include <unistd.h>
 
-struct TestAccess
-{
-    static monitorwindow *killer(monitot &gauge) { return gauge.killer; }
-    static QTimer *tick(monitot &gauge) { return gauge.timer; }
-    static QStringList &killlist(monitorwindow &w) { return w.killlist; }
-};
-
 namespace {
-
-QTableWidget *tableOf(monitorwindow *w)
-{
-    return w->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
-}
 
 QPushButton *killButton(monitorwindow *w)
 {
     return w->findChild<QPushButton *>(QStringLiteral("pushButton"));
-}
-
-// Where the item view draws the check box of `item`, in viewport coordinates.
-QRect checkIndicatorRect(QTableWidget *table, QTableWidgetItem *item)
-{
-    struct OptionDelegate : QStyledItemDelegate
-    {
-        using QStyledItemDelegate::initStyleOption;
-    };
-    OptionDelegate delegate;
-    QStyleOptionViewItem option;
-    option.initFrom(table->viewport());
-    option.widget = table;
-    option.rect = table->visualItemRect(item);
-    delegate.initStyleOption(&option, table->model()->index(item->row(), item->column()));
-    return table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
-}
-
-// Resident memory of a process in KiB, from "VmRSS:   1049600 kB".
-qint64 residentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// /proc/<pid> is gone, or only its exit status is left.
-bool ended(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    return close > 0 && line.mid(close + 2, 1) == "Z";
-}
-
-qint64 pidFromFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readAll().trimmed().toLongLong();
-}
-
-bool writeScript(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(text);
-    file.close();
-    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                               | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                               | QFileDevice::ExeOther);
 }
 
 } // namespace
@@ -134,7 +65,7 @@ void tst_kill::initTestCase()
 void tst_kill::init()
 {
     gauge = std::make_unique<monitot>();
-    TestAccess::tick(*gauge)->stop();
+    TestAccess::timer(*gauge)->stop();
     window = TestAccess::killer(*gauge);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));

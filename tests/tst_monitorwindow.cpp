@@ -4,6 +4,10 @@
 // and ticking rows with real mouse clicks.
 #include "monitorwindow.h"
 #include "monitot.h"
+#include "processtable.h"
+#include "procfs.h"
+#include "testaccess.h"
+#include "toolrun.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,25 +20,12 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
-
-struct TestAccess
-{
-    static monitorwindow *killer(monitot &gauge) { return gauge.killer; }
-    static int &mempercent(monitot &gauge) { return gauge.mempercent; }
-    static QTimer *tick(monitot &gauge) { return gauge.timer; }
-    static QTimer *timer(monitorwindow &w) { return w.timer; }
-    static QString &command(monitorwindow &w) { return w.command; }
-    static QString &selectedpid(monitorwindow &w) { return w.selectedpid; }
-    static QStringList &killlist(monitorwindow &w) { return w.killlist; }
-    static QStringList &keptlist(monitorwindow &w) { return w.keptlist; }
-};
 
 namespace {
 
@@ -57,11 +48,6 @@ QString themeSheet(const QString &colour)
 {
     return QStringLiteral("#monitorwindow{ background-color:%1; }                #pushButton{ color:%1; }")
         .arg(colour);
-}
-
-QTableWidget *tableOf(monitorwindow *w)
-{
-    return w->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
 }
 
 QPushButton *button(monitorwindow *w, const char *name)
@@ -123,23 +109,6 @@ QStringList tickedPids(QTableWidget *table)
     return pids;
 }
 
-// Where the item view draws the check box of `item`, in viewport
-// coordinates: the rectangle the delegate tests a click against.
-QRect checkIndicatorRect(QTableWidget *table, QTableWidgetItem *item)
-{
-    struct OptionDelegate : QStyledItemDelegate
-    {
-        using QStyledItemDelegate::initStyleOption;
-    };
-    OptionDelegate delegate;
-    QStyleOptionViewItem option;
-    option.initFrom(table->viewport());
-    option.widget = table;
-    option.rect = table->visualItemRect(item);
-    delegate.initStyleOption(&option, table->model()->index(item->row(), item->column()));
-    return table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
-}
-
 void clickCell(QTableWidget *table, const QPoint &at)
 {
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -150,25 +119,6 @@ void sendMove(QWidget *w, const QPoint &global, Qt::MouseButtons held)
     QMouseEvent move(QEvent::MouseMove, w->mapFromGlobal(global), global, Qt::NoButton, held,
                      Qt::NoModifier);
     QApplication::sendEvent(w, &move);
-}
-
-// /proc/<pid> is gone, or only its exit status is left.
-bool ended(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    return close > 0 && line.mid(close + 2, 1) == "Z";
-}
-
-qint64 pidFromFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readAll().trimmed().toLongLong();
 }
 
 } // namespace
@@ -227,7 +177,7 @@ void tst_monitorwindow::cleanup()
 
 monitorwindow *tst_monitorwindow::openWindow()
 {
-    TestAccess::tick(*gauge)->stop();
+    TestAccess::timer(*gauge)->stop();
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowExposed(window))
@@ -343,14 +293,14 @@ void tst_monitorwindow::afterConstruction()
     QCOMPARE(window->geometry(),
              QRect(desktop.width() - 120, desktop.height() - 120, 230, 320));
 
-    auto *runner = window->findChild<QProcess *>();
+    auto *runner = window->findChild<ToolProcess *>();
     QVERIFY(runner);
     int started = 0;
-    connect(runner, &QProcess::started, this, [&started] { ++started; });
+    connect(runner, &ToolProcess::started, this, [&started] { ++started; });
     table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("sentinel")));
 
     // The gauge keeps ticking meanwhile, as it does on a desktop.
-    QVERIFY(TestAccess::tick(*gauge)->isActive());
+    QVERIFY(TestAccess::timer(*gauge)->isActive());
     QTest::qWait(3500);
 
     QCOMPARE(started, 0);
@@ -441,7 +391,7 @@ void tst_monitorwindow::theme()
     QFETCH(int, percent);
     QFETCH(QString, colour);
 
-    TestAccess::tick(*gauge)->stop();
+    TestAccess::timer(*gauge)->stop();
     TestAccess::mempercent(*gauge) = percent;
     refreshFrom(QStringLiteral("machine-mem.txt"));
 

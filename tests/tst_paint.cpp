@@ -6,6 +6,7 @@
 // Glyph shapes depend on the installed fonts, so the texts are only checked
 // by colour within their regions; every other pixel is checked exactly.
 #include "monitot.h"
+#include "testaccess.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,16 +14,6 @@
 #include <QTimer>
 #include <QtMath>
 #include <QtTest>
-
-struct TestAccess
-{
-    static int &mempercent(monitot &g) { return g.mempercent; }
-    static QString &upspeed(monitot &g) { return g.upspeed; }
-    static QString &downspeed(monitot &g) { return g.downspeed; }
-    static int &side(monitot &g) { return g.side; }
-    static bool &showall(monitot &g) { return g.showall; }
-    static QTimer *timer(monitot &g) { return g.timer; }
-};
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "memstats.h"
 #include "monitot.h"
 #include "netstats.h"
+#include "procfs.h"
+#include "testaccess.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -19,18 +21,6 @@
 #include <QtTest>
 
 #include <memory>
-
-struct TestAccess
-{
-    static void tick(monitot &g) { g.timeout(); }
-    static QTimer *timer(monitot &g) { return g.timer; }
-    static int &mempercent(monitot &g) { return g.mempercent; }
-    static QString &upspeed(monitot &g) { return g.upspeed; }
-    static QString &downspeed(monitot &g) { return g.downspeed; }
-    static qint64 &lastup(monitot &g) { return g.lastup; }
-    static qint64 &lastdown(monitot &g) { return g.lastdown; }
-    static bool &showall(monitot &g) { return g.showall; }
-};
 
 namespace {
 
@@ -75,17 +65,6 @@ int meminfoPercent()
     if (total <= 0 || available < 0)
         return -1;
     return static_cast<int>((1000 - available * 1000 / total + 5) / 10);
-}
-
-// Alive means present in /proc and not yet a zombie waiting for its parent.
-bool alive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const int paren = text.lastIndexOf(')');
-    return paren >= 0 && text.mid(paren + 2, 1) != "Z";
 }
 
 qint64 readPid(const QString &path)

@@ -11,6 +11,7 @@
 #include "monitot.h"
 #include "placement.h"
 #include "storedstate.h"
+#include "testaccess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,14 +26,6 @@
 #include <QtTest>
 
 #include <memory>
-
-struct TestAccess
-{
-    static int side(monitot &g) { return g.side; }
-    static bool showall(monitot &g) { return g.showall; }
-    static QPropertyAnimation *animation(monitot &g) { return g.animation; }
-    static QTimer *timer(monitot &g) { return g.timer; }
-};
 
 namespace {
 

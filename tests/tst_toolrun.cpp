@@ -4,6 +4,7 @@
 // descriptor or child behind. Fake tools are scripts in a temporary directory
 // put first on PATH; the real `free`, `cat` and `perl` stand for well-behaved
 // tools.
+#include "procfs.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -18,17 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Alive means present in /proc and not yet a zombie waiting for its parent.
-bool alive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const int paren = text.lastIndexOf(')');
-    return paren >= 0 && text.mid(paren + 2, 1) != "Z";
-}
 
 int openDescriptors()
 {

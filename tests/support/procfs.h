@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// Present in /proc and not yet a zombie waiting for its parent. The state
+// follows the name: "1234 (name) S 1 ...", and the name may hold ")".
+inline bool alive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int paren = text.lastIndexOf(')');
+    return paren >= 0 && text.mid(paren + 2, 1) != "Z";
+}
+
+// /proc/<pid> is gone, or only its exit status is left.
+inline bool ended(qint64 pid)
+{
+    return !alive(pid);
+}
+
+// Processes, zombies excepted, whose environment holds `marker`.
+inline int aliveWithMarker(const QByteArray &marker)
+{
+    int count = 0;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &pid : pids) {
+        if (pid.isEmpty() || !pid.at(0).isDigit())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().contains(marker))
+            continue;
+        if (alive(pid.toLongLong()))
+            ++count;
+    }
+    return count;
+}
+
+// Resident memory of a process in KiB, from "VmRSS:   1049600 kB".
+inline qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// The pid a script wrote to `path` with `echo $$ > path`, or 0.
+inline qint64 pidFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toLongLong();
+}
