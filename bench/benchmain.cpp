@@ -38,8 +38,7 @@ constexpr int growthShort = 100;
 constexpr int growthLong = 10000;
 
 // The pipeline the process window runs by default, fed to bash on its input.
-const QByteArray byMemory =
-    "ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-pmem|head -16";
+const QByteArray byMemory = "ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-pmem|head -16";
 
 // What the event loop does once control returns to it after a timer's slot:
 // paint what update() asked for, and delete what was handed to deleteLater()
@@ -153,8 +152,7 @@ void benchTick(monitot &gauge)
         fixed(tick, 2), fixed(floor, 2), ratioText(tick, floor), QStringLiteral("–"),
         QStringLiteral("–"));
     row(QStringLiteral("Tick overhead beyond the tools, ms (median of paired differences)"),
-        fixed(overhead, 2),
-        QStringLiteral("0"), QStringLiteral("–"), QStringLiteral("≤ 1 ms"),
+        fixed(overhead, 2), QStringLiteral("0"), QStringLiteral("–"), QStringLiteral("≤ 1 ms"),
         verdict(overhead <= 1.0));
     const double tickCpuMs = tickCpu / 1e6 / tickRuns;
     const double floorCpuMs = floorCpu / 1e6 / tickRuns;
@@ -177,9 +175,11 @@ void benchParsers()
     const NetTotals found = netTotalsFromIpLink(generated);
     if (found.up != up || found.down != down)
         fail(QStringLiteral("the network parse gives %1/%2 on the generated text, not %3/%4")
-                 .arg(found.up).arg(found.down).arg(up).arg(down));
-    const double generatedNs =
-        nsPerCall([&] { sink = sink + netTotalsFromIpLink(generated).up; });
+                 .arg(found.up)
+                 .arg(found.down)
+                 .arg(up)
+                 .arg(down));
+    const double generatedNs = nsPerCall([&] { sink = sink + netTotalsFromIpLink(generated).up; });
 
     const QString free = QString::fromUtf8(runOnce(QStringLiteral("free"), {QStringLiteral("-m")}));
     const double freeNs = nsPerCall([&] { sink = sink + memPercentFromFree(free); });
@@ -333,16 +333,15 @@ void benchGrowth()
                      .arg(TestAccess::mempercent(gauge)));
     }
     qputenv("PATH", path);
-    say(QStringLiteral("growth: %1 ticks a second with the stand-in tools").arg(ticksPerSecond, 0,
-                                                                              'f', 0));
+    say(QStringLiteral("growth: %1 ticks a second with the stand-in tools")
+            .arg(ticksPerSecond, 0, 'f', 0));
 
     const qint64 grown = late.rssKib - early.rssKib;
     const QString pair = QStringLiteral("%1 → %2");
     const QString ticks = QStringLiteral("after %1 → %2 ticks").arg(growthShort).arg(growthLong);
     row(QStringLiteral("Growth: RSS, KiB, ") + ticks,
-        pair.arg(early.rssKib).arg(late.rssKib) + QStringLiteral(" (%1%2)")
-                                                      .arg(grown >= 0 ? "+" : "")
-                                                      .arg(grown),
+        pair.arg(early.rssKib).arg(late.rssKib)
+            + QStringLiteral(" (%1%2)").arg(grown >= 0 ? "+" : "").arg(grown),
         QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("within 1024 KiB"),
         verdict(qAbs(grown) <= 1024));
     row(QStringLiteral("Growth: open fds, ") + ticks, pair.arg(early.fds).arg(late.fds),
@@ -356,8 +355,7 @@ void benchGrowth()
 void runParts(const QStringList &parts)
 {
     if (parts.contains(QStringLiteral("paint")) || parts.contains(QStringLiteral("tick"))
-        || parts.contains(QStringLiteral("table"))
-        || parts.contains(QStringLiteral("parsers"))) {
+        || parts.contains(QStringLiteral("table")) || parts.contains(QStringLiteral("parsers"))) {
         auto gauge = std::make_unique<monitot>(nullptr);
         TestAccess::timer(*gauge)->stop(); // the benchmark ticks by hand
         gauge->show();

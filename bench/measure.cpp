@@ -117,12 +117,12 @@ int processCount()
     return count;
 }
 
-void row(const QString &measure, const QString &gadget, const QString &floor,
-         const QString &ratio, const QString &target, const QString &verdict)
+void row(const QString &measure, const QString &gadget, const QString &floor, const QString &ratio,
+         const QString &target, const QString &verdict)
 {
     QTextStream out(stdout);
-    out << "| " << measure << " | " << gadget << " | " << floor << " | " << ratio << " | "
-        << target << " | " << verdict << " |\n";
+    out << "| " << measure << " | " << gadget << " | " << floor << " | " << ratio << " | " << target
+        << " | " << verdict << " |\n";
     out.flush();
 }
 

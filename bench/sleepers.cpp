@@ -115,8 +115,7 @@ void Sleepers::end()
     registered = kept;
 
     for (pid_t pid : pids) {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) { }
     }
     pids.clear();
 }

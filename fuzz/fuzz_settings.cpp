@@ -26,8 +26,9 @@ const QRect fallback(924, 668, gaugeWidth, gaugeHeight);
 void check(const StoredState &state)
 {
     FUZZ_CHECK(state.side >= -1 && state.side <= 2);
-    FUZZ_CHECK(state.geometry == fallback || (state.geometry.width() >= tabThickness &&
-                                              state.geometry.height() >= tabThickness));
+    FUZZ_CHECK(
+        state.geometry == fallback
+        || (state.geometry.width() >= tabThickness && state.geometry.height() >= tabThickness));
 }
 
 QTemporaryDir *scratch;
@@ -60,14 +61,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             QByteArray text;
             stream >> kind >> x >> y >> w >> h >> text;
             switch (kind % 6) {
-            case 0: value = QVariant(); break;
+            case 0:
+                value = QVariant();
+                break;
             // Any two corners: the store's reader builds its rectangle from
             // position and size without caring for overflow.
-            case 1: value = QRect(QPoint(x, y), QPoint(w, h)); break;
-            case 2: value = QString::fromUtf8(text); break;
-            case 3: value = x; break;
-            case 4: value = bool(x & 1); break;
-            default: value = text; break;
+            case 1:
+                value = QRect(QPoint(x, y), QPoint(w, h));
+                break;
+            case 2:
+                value = QString::fromUtf8(text);
+                break;
+            case 3:
+                value = x;
+                break;
+            case 4:
+                value = bool(x & 1);
+                break;
+            default:
+                value = text;
+                break;
             }
         }
         check(storedState(values[0], values[1], values[2], fallback));

@@ -13,8 +13,8 @@ void preferX11OnWayland()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
-    const bool wayland = qgetenv("XDG_SESSION_TYPE") == "wayland"
-                         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool wayland =
+        qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (wayland)
         qputenv("QT_QPA_PLATFORM", "xcb");
 }

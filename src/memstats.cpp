@@ -32,9 +32,8 @@ int memPercentFromFree(const QString &text)
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     const QStringRef &availableField = fields.at(5);
     const qint64 read = availableField.toLongLong(&ok);
-    const qint64 available = !ok && digits.match(availableField).hasMatch()
-                                 ? total
-                                 : qBound<qint64>(0, read, total);
+    const qint64 available =
+        !ok && digits.match(availableField).hasMatch() ? total : qBound<qint64>(0, read, total);
 
     // available <= total, so the quotient fits; the product may not.
     const qint64 freePerMille =

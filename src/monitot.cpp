@@ -158,9 +158,9 @@ void monitot::getnetspeed()
     upspeed.clear();
     downspeed.clear();
 
-    const ToolRun run = runTool(process, QStringLiteral("ip"),
-                                {QStringLiteral("-s"), QStringLiteral("link")}, toolStartMs,
-                                toolFinishMs);
+    const ToolRun run =
+        runTool(process, QStringLiteral("ip"), {QStringLiteral("-s"), QStringLiteral("link")},
+                toolStartMs, toolFinishMs);
     if (!run.finished)
         return;
     const QString text = outputText(run.output);

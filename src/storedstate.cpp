@@ -18,8 +18,7 @@ QRect readGeometry(const QVariant &value, const QRect &fallback)
     // corners can lie further apart than an int holds.
     const qint64 width = qint64(rect.right()) - rect.left() + 1;
     const qint64 height = qint64(rect.bottom()) - rect.top() + 1;
-    if (width < tabThickness || height < tabThickness || width > gaugeWidth
-        || height > gaugeHeight)
+    if (width < tabThickness || height < tabThickness || width > gaugeWidth || height > gaugeHeight)
         return fallback;
     return rect;
 }

@@ -43,7 +43,8 @@ QString themeColour(int percent)
 QString themeStyleSheet(int percent)
 {
     const QString colour = themeColour(percent);
-    return QStringLiteral("#monitorwindow{ background-color:%1; }                #pushButton{ color:%2; }")
+    return QStringLiteral(
+               "#monitorwindow{ background-color:%1; }                #pushButton{ color:%2; }")
         .arg(colour)
         .arg(colour);
 }

@@ -57,7 +57,10 @@ struct Fd
 {
     int fd = -1;
     Fd() = default;
-    explicit Fd(int f) : fd(f) {}
+    explicit Fd(int f)
+        : fd(f)
+    {
+    }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     ~Fd() { reset(); }
@@ -304,9 +307,8 @@ ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &
     posix_spawnattr_setpgroup(&attributes.attributes, 0);
     posix_spawnattr_setsigmask(&attributes.attributes, &none);
     posix_spawnattr_setsigdefault(&attributes.attributes, &defaults);
-    posix_spawnattr_setflags(&attributes.attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK
-                                 | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attributes.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK
+                                                         | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
     // glibc reports a failed exec here (and collects that child itself).
@@ -425,8 +427,7 @@ ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &
         ::sigpending(&pending);
         if (!pipeWasPending && sigismember(&pending, SIGPIPE) == 1) {
             const timespec now{0, 0};
-            while (::sigtimedwait(&pipeOnly, nullptr, &now) < 0 && errno == EINTR) {
-            }
+            while (::sigtimedwait(&pipeOnly, nullptr, &now) < 0 && errno == EINTR) { }
         }
         ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     }

@@ -39,10 +39,22 @@ void captureDebug(QtMsgType type, const QMessageLogContext &context, const QStri
 
 const QPoint grip(10, 10); // where the tests take hold of the gauge
 
-int side(monitot &g) { return TestAccess::side(g); }
-bool showall(monitot &g) { return TestAccess::showall(g); }
-monitorwindow *killer(monitot &g) { return TestAccess::killer(g); }
-QPropertyAnimation *animation(monitot &g) { return TestAccess::animation(g); }
+int side(monitot &g)
+{
+    return TestAccess::side(g);
+}
+bool showall(monitot &g)
+{
+    return TestAccess::showall(g);
+}
+monitorwindow *killer(monitot &g)
+{
+    return TestAccess::killer(g);
+}
+QPropertyAnimation *animation(monitot &g)
+{
+    return TestAccess::animation(g);
+}
 
 bool running(monitot &g)
 {
@@ -152,8 +164,7 @@ void tst_docking::init()
     TestAccess::timer(*gauge)->stop();
     gauge->show();
     QVERIFY(QTest::qWaitForWindowExposed(gauge.get()));
-    QCOMPARE(gauge->geometry(),
-             QRect(desktop.width() - 100, desktop.height() - 100, 86, 32));
+    QCOMPARE(gauge->geometry(), QRect(desktop.width() - 100, desktop.height() - 100, 86, 32));
 
     log.clear();
     debugLines = &log;
@@ -235,15 +246,12 @@ void tst_docking::clickTogglesProcessWindow()
     // The gauge sits 100 px above the bottom, too little for the window.
     const QPoint expected(W - killer(g)->width(), H - 100 - killer(g)->height() - 4);
     QCOMPARE(killer(g)->pos(), expected);
-    QCOMPARE(log, (QStringList{
-                      "QApplication::desktop()->height()-this->y() < killer->height() " +
-                          QString::number(expected.y()),
-                      QStringLiteral("%1 %2").arg(W - 100).arg(H - 100)}));
+    QCOMPARE(log, (QStringList{"QApplication::desktop()->height()-this->y() < killer->height() "
+                                   + QString::number(expected.y()),
+                               QStringLiteral("%1 %2").arg(W - 100).arg(H - 100)}));
     const QByteArray stored = readFile(storePath());
-    QVERIFY(stored.contains(QStringLiteral("geometry=@Rect(%1 %2 86 32)")
-                                .arg(W - 100)
-                                .arg(H - 100)
-                                .toUtf8()));
+    QVERIFY(stored.contains(
+        QStringLiteral("geometry=@Rect(%1 %2 86 32)").arg(W - 100).arg(H - 100).toUtf8()));
 
     // Had the closing click stored anything, the store would now say 300 200.
     g.move(300, 200);
@@ -275,8 +283,8 @@ void tst_docking::clickPlacesProcessWindow_data()
     QTest::newRow("near the right edge") << QPoint(W - 150, 100) << QPoint(W - kw, 136) << false;
     QTest::newRow("docked left") << QPoint(-30, 100) << QPoint(0, 136) << false;
     QTest::newRow("docked top") << QPoint(300, -8) << QPoint(300, 36) << false;
-    QTest::newRow("docked right, low") << QPoint(W - 40, H - 60)
-                                       << QPoint(W - kw, H - 60 - kh - 4) << true;
+    QTest::newRow("docked right, low")
+        << QPoint(W - 40, H - 60) << QPoint(W - kw, H - 60 - kh - 4) << true;
 }
 
 void tst_docking::clickPlacesProcessWindow()
@@ -292,8 +300,8 @@ void tst_docking::clickPlacesProcessWindow()
     click(g);
     QVERIFY(killer(g)->isVisible());
     QCOMPARE(killer(g)->pos(), window);
-    const QString placement = "QApplication::desktop()->height()-this->y() < killer->height() " +
-                              QString::number(window.y());
+    const QString placement = "QApplication::desktop()->height()-this->y() < killer->height() "
+                              + QString::number(window.y());
     QCOMPARE(log.contains(placement), above);
     QCOMPARE(log.size(), above ? 2 : 1);
 }

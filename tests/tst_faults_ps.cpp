@@ -101,13 +101,14 @@ void tst_faults_ps::hostilePs_data()
     crlf.replace("\n", "\r\n");
 
     QTest::newRow("ps missing") << none << none << QStringList();
-    QTest::newRow("ps hangs silent") << QByteArray("trap '' TERM HUP INT\nsleep 600 & wait\nsleep 600\n")
-                                     << none << QStringList();
+    QTest::newRow("ps hangs silent")
+        << QByteArray("trap '' TERM HUP INT\nsleep 600 & wait\nsleep 600\n") << none
+        << QStringList();
     // head keeps what it has read until its input ends: nothing reaches the
     // window before the wait runs out.
     QTest::newRow("ps hangs after two rows")
-        << QByteArray("printf '%s' '" + header + row("10") + row("11") +
-                      "'\ntrap '' TERM HUP INT\nsleep 600 & wait\nsleep 600\n")
+        << QByteArray("printf '%s' '" + header + row("10") + row("11")
+                      + "'\ntrap '' TERM HUP INT\nsleep 600 & wait\nsleep 600\n")
         << none << QStringList();
     QTest::newRow("ps fails") << QByteArray("echo 'ps: unknown user-defined format' >&2\nexit 1\n")
                               << none << QStringList();
@@ -123,8 +124,8 @@ void tst_faults_ps::hostilePs_data()
         << none << header + row("10") + row("11").trimmed() << QStringList{"10"};
     QTest::newRow("NUL inside") << none << header + row("10") + '\0' + row("11") + row("12")
                                 << QStringList{"10"};
-    QTest::newRow("invalid UTF-8") << none << header + row("10", "\xff\xfe\xc3") + row("11")
-                                   << QStringList{"10", "11"};
+    QTest::newRow("invalid UTF-8")
+        << none << header + row("10", "\xff\xfe\xc3") + row("11") << QStringList{"10", "11"};
     QTest::newRow("CR LF line ends") << none << crlf << QStringList{"10", "11"};
     QTest::newRow("1 MB command line")
         << none << header + row("10", QByteArray(1024 * 1024, 'c')) + row("11")
@@ -185,9 +186,25 @@ void tst_faults_ps::hostilePs()
 // each as an argument of its own.
 void tst_faults_ps::hostilePidsNeverReachKill()
 {
-    const QList<QByteArray> hostile{"-1",  "0",     "-0",   "00",  "+5",         "0x1F",
-                                    "1e3", "4242x", "-9",   "--",  "-s",         "KILL",
-                                    "%1",  "$$",    "`id`", "$(id)", "99999999999", "4\xc2\xa0" "2"};
+    const QList<QByteArray> hostile{"-1",
+                                    "0",
+                                    "-0",
+                                    "00",
+                                    "+5",
+                                    "0x1F",
+                                    "1e3",
+                                    "4242x",
+                                    "-9",
+                                    "--",
+                                    "-s",
+                                    "KILL",
+                                    "%1",
+                                    "$$",
+                                    "`id`",
+                                    "$(id)",
+                                    "99999999999",
+                                    "4\xc2\xa0"
+                                    "2"};
     QByteArray output = header;
     for (const QByteArray &pid : hostile)
         output += row(pid);
@@ -236,8 +253,8 @@ void tst_faults_ps::failingKill_data()
 
     QTest::newRow("kill missing") << QByteArray("");
     QTest::newRow("kill refuses a pid") << QByteArray();
-    QTest::newRow("kill fails on every pid")
-        << QByteArray("for p; do echo \"kill: ($p) - Operation not permitted\" >&2; done\nexit 1\n");
+    QTest::newRow("kill fails on every pid") << QByteArray(
+        "for p; do echo \"kill: ($p) - Operation not permitted\" >&2; done\nexit 1\n");
     QTest::newRow("kill dies of a signal") << QByteArray("kill -SEGV $$\n");
 }
 

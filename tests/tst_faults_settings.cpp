@@ -33,9 +33,9 @@ QRect defaultRect()
 bool sane(const QRect &geometry)
 {
     const QRect desktop(QPoint(0, 0), desktopSize());
-    return desktop.contains(geometry) && geometry.width() >= tabThickness &&
-           geometry.height() >= tabThickness && geometry.width() <= gaugeWidth &&
-           geometry.height() <= gaugeHeight;
+    return desktop.contains(geometry) && geometry.width() >= tabThickness
+           && geometry.height() >= tabThickness && geometry.width() <= gaugeWidth
+           && geometry.height() <= gaugeHeight;
 }
 
 } // namespace
@@ -100,11 +100,14 @@ void tst_faults_settings::gaugeComesUpSane_data()
         << QByteArray("[General]\ngeometry=@Rect(2147483647 2147483647 86 32)\n");
     QTest::newRow("figures beyond 32 bits")
         << QByteArray("[General]\ngeometry=@Rect(99999999999 -99999999999 86 32)\n");
-    QTest::newRow("a 1 MB line")
-        << QByteArray("[General]\ngeometry=@Rect(" + QByteArray(1024 * 1024, '9') + " 0 86 32)\n"
-                      "side=" + QByteArray(1024 * 1024, '1') + "\n");
+    QTest::newRow("a 1 MB line") << QByteArray("[General]\ngeometry=@Rect("
+                                               + QByteArray(1024 * 1024, '9')
+                                               + " 0 86 32)\n"
+                                                 "side="
+                                               + QByteArray(1024 * 1024, '1') + "\n");
     QTest::newRow("NUL bytes in values")
-        << QByteArray("[General]\ngeometry=@Rect(0~ 0 86 32)\nside=~1\nshowall=~\n").replace('~', '\0');
+        << QByteArray("[General]\ngeometry=@Rect(0~ 0 86 32)\nside=~1\nshowall=~\n")
+               .replace('~', '\0');
     QTest::newRow("truncated binary rectangle")
         << QByteArray("[General]\ngeometry=@Variant(\\0\\0\\0\\x13\\0\\0\\0\\x1)\n");
     QTest::newRow("binary value of an unknown type")
@@ -125,10 +128,10 @@ void tst_faults_settings::gaugeComesUpSane()
     QVERIFY(g->isVisible());
     QVERIFY(T::side(*g) >= -1 && T::side(*g) <= 2);
     QVERIFY2(sane(g->geometry()), qPrintable(QStringLiteral("at %1,%2 sized %3x%4")
-                                                .arg(g->x())
-                                                .arg(g->y())
-                                                .arg(g->width())
-                                                .arg(g->height())));
+                                                 .arg(g->x())
+                                                 .arg(g->y())
+                                                 .arg(g->width())
+                                                 .arg(g->height())));
 
     T::mempercent(*g) = -1;
     T::tick(*g);

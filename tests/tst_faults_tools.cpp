@@ -147,18 +147,17 @@ void tst_faults_tools::hangingToolsAreEnded()
                             "wait\nwait\nsleep 600\n";
     if (ipHangs)
         fakes.writeFake(QStringLiteral("ip"),
-                  "printf '1: lo: <LOOPBACK>\\n    link/loopback 00:00\\n"
-                  "    RX:  bytes packets errors dropped  missed   mcast \\n"
-                  "    987654321 1 0 0 0 0 \\n"
-                  "    TX:  bytes packets errors dropped carrier collsns \\n"
-                  "    987654321 1 0 0 0 0 \\n'\n" +
-                      hang);
+                        "printf '1: lo: <LOOPBACK>\\n    link/loopback 00:00\\n"
+                        "    RX:  bytes packets errors dropped  missed   mcast \\n"
+                        "    987654321 1 0 0 0 0 \\n"
+                        "    TX:  bytes packets errors dropped carrier collsns \\n"
+                        "    987654321 1 0 0 0 0 \\n'\n"
+                            + hang);
     if (freeHangs)
-        fakes.writeFake(QStringLiteral("free"),
-                  "printf 'Mem:  1000  1  1  1  1  1\\n'\n" + hang);
+        fakes.writeFake(QStringLiteral("free"), "printf 'Mem:  1000  1  1  1  1  1\\n'\n" + hang);
 
-    const qint64 bound = (ipHangs ? samplerBoundMs : 0) + (freeHangs ? samplerBoundMs : 0) +
-                         quickTickMs;
+    const qint64 bound =
+        (ipHangs ? samplerBoundMs : 0) + (freeHangs ? samplerBoundMs : 0) + quickTickMs;
     qint64 slowest = 0;
     int mostAlive = 0;
     for (int i = 0; i < ticks; ++i) {
@@ -194,8 +193,8 @@ void tst_faults_tools::hangingToolsAreEnded()
         else
             QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100);
     }
-    qInfo("%d ticks, slowest %lld ms (bound %lld ms), at most %d fake(s) alive after a tick",
-          ticks, slowest, bound, mostAlive);
+    qInfo("%d ticks, slowest %lld ms (bound %lld ms), at most %d fake(s) alive after a tick", ticks,
+          slowest, bound, mostAlive);
 
     // The real tools again: the very next tick has the right figures, and the
     // traffic since the last good sample shows as one difference.
@@ -218,7 +217,7 @@ void tst_faults_tools::hangingToolsAreEnded()
 void tst_faults_tools::garbageFromIp_data()
 {
     QTest::addColumn<QByteArray>("output");
-    QTest::addColumn<qint64>("up");   // -1: the sample stops, the totals stay
+    QTest::addColumn<qint64>("up"); // -1: the sample stops, the totals stay
     QTest::addColumn<qint64>("down");
 
     // machine.txt: lo 3267 / 3267, ifb0 and ifb1 0 / 0, eth0 54943 sent and
@@ -252,23 +251,23 @@ void tst_faults_tools::garbageFromIp_data()
     QTest::newRow("negative counters")
         << QByteArray(machine).replace(" 54943 ", " -54943 ").replace(" 49925771 ", " -1 ")
         << qint64(3267) << qint64(3267);
-    QTest::newRow("headers without counters") << QByteArray("    RX: bytes mcast\n    TX: collsns\n")
-                                              << qint64(0) << qint64(0);
-    QTest::newRow("counter lines missing")
-        << QByteArray("1: lo: <LOOPBACK>\n    link/loopback 00:00\n    RX: mcast\n    TX: collsns\n")
-        << qint64(0) << qint64(0);
+    QTest::newRow("headers without counters")
+        << QByteArray("    RX: bytes mcast\n    TX: collsns\n") << qint64(0) << qint64(0);
+    QTest::newRow("counter lines missing") << QByteArray(
+        "1: lo: <LOOPBACK>\n    link/loopback 00:00\n    RX: mcast\n    TX: collsns\n")
+                                           << qint64(0) << qint64(0);
     QTest::newRow("1 MB line of digits before the output")
         << QByteArray(1024 * 1024, '7') + '\n' + machine << qint64(58210) << qint64(49929038);
     QTest::newRow("1 MB line of letters before the output")
         << QByteArray(1024 * 1024, 'x') + '\n' + machine << qint64(58210) << qint64(49929038);
     QTest::newRow("1 MB of headers without figures")
         << repeated("mcast collsns ", 1024 * 1024) << qint64(0) << qint64(0);
-    QTest::newRow("1 MB of counted links") << repeated("link/ether ", 1024 * 1024) << qint64(0)
-                                         << qint64(0);
+    QTest::newRow("1 MB of counted links")
+        << repeated("link/ether ", 1024 * 1024) << qint64(0) << qint64(0);
     // Each "link/" of another type makes the filter look for a "collsns" and
     // six figures after it; none follow.
-    QTest::newRow("1 MB of other links") << repeated("link/none ", 1024 * 1024) << qint64(0)
-                                         << qint64(0);
+    QTest::newRow("1 MB of other links")
+        << repeated("link/none ", 1024 * 1024) << qint64(0) << qint64(0);
 }
 
 void tst_faults_tools::garbageFromIp()
@@ -384,7 +383,8 @@ static qint64 peakKiB()
 void tst_faults_tools::floodingToolIsCut_data()
 {
     QTest::addColumn<QByteArray>("script");
-    QTest::newRow("standard output") << QByteArray("exec yes '    RX: mcast collsns 1 1 1 1 1 1 '\n");
+    QTest::newRow("standard output")
+        << QByteArray("exec yes '    RX: mcast collsns 1 1 1 1 1 1 '\n");
     QTest::newRow("error output") << QByteArray("exec yes 'ip: something is wrong' >&2\n");
 }
 

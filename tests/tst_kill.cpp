@@ -142,8 +142,7 @@ void tst_kill::argumentsReachingKill_data()
     QTest::addColumn<QByteArray>("calls"); // one "run" per start, then [argument] lines
 
     QTest::newRow("nothing ticked") << QStringList() << QByteArray();
-    QTest::newRow("nothing valid")
-        << QStringList{"-1", "0", "abc", "12 34", ""} << QByteArray();
+    QTest::newRow("nothing valid") << QStringList{"-1", "0", "abc", "12 34", ""} << QByteArray();
     QTest::newRow("malformed numbers")
         << QStringList{" 6", "7 ", "0x10", "1e3", "-7", "99999999999", "4\n2"} << QByteArray();
     QTest::newRow("one pid") << QStringList{"4242"} << QByteArray("run\n[4242]\n");

@@ -72,10 +72,10 @@ void tst_memstats::percent_data()
     QTest::newRow("nothing available") << freeText(2000, 1) << 100;
     QTest::newRow("all available") << freeText(2000, 2000) << 0;
     QTest::newRow("more available than there is") << freeText(2000, 2001) << 0;
-    QTest::newRow("available not a number") << freeText(QStringLiteral("1000"), QStringLiteral("n/a"))
-                                            << 100;
-    QTest::newRow("available negative") << freeText(QStringLiteral("1000"), QStringLiteral("-5"))
-                                        << 100;
+    QTest::newRow("available not a number")
+        << freeText(QStringLiteral("1000"), QStringLiteral("n/a")) << 100;
+    QTest::newRow("available negative")
+        << freeText(QStringLiteral("1000"), QStringLiteral("-5")) << 100;
 
     // Figures near the top of 64 bits: A × 1000 does not fit, the percent
     // must still come out right.

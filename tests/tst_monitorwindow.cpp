@@ -46,7 +46,8 @@ QString catFixture(const QString &name)
 
 QString themeSheet(const QString &colour)
 {
-    return QStringLiteral("#monitorwindow{ background-color:%1; }                #pushButton{ color:%1; }")
+    return QStringLiteral(
+               "#monitorwindow{ background-color:%1; }                #pushButton{ color:%1; }")
         .arg(colour);
 }
 
@@ -204,21 +205,29 @@ void tst_monitorwindow::form_data()
     QTest::addColumn<QList<int>>("columnWidths");
 
     const int unbounded = QWIDGETSIZE_MAX;
-    QTest::newRow("window") << "monitorwindow" << "monitorwindow" << QSize(230, 320)
-                            << QSize(230, 320) << 0 << int(Qt::NoFocus) << false << QString() << QList<int>();
-    QTest::newRow("kill") << "pushButton" << "QPushButton" << QSize(0, 0) << QSize(unbounded, 30)
-                          << 12 << int(Qt::NoFocus) << false << QStringLiteral("杀 死") << QList<int>();
-    QTest::newRow("close") << "pushButton_4" << "QPushButton" << QSize(0, 0) << QSize(20, 20) << 14
+    QTest::newRow("window") << "monitorwindow"
+                            << "monitorwindow" << QSize(230, 320) << QSize(230, 320) << 0
+                            << int(Qt::NoFocus) << false << QString() << QList<int>();
+    QTest::newRow("kill") << "pushButton"
+                          << "QPushButton" << QSize(0, 0) << QSize(unbounded, 30) << 12
+                          << int(Qt::NoFocus) << false << QStringLiteral("杀 死") << QList<int>();
+    QTest::newRow("close") << "pushButton_4"
+                           << "QPushButton" << QSize(0, 0) << QSize(20, 20) << 14
                            << int(Qt::NoFocus) << true << QStringLiteral("×") << QList<int>();
-    QTest::newRow("label") << "label" << "QLabel" << QSize(116, 20) << QSize(116, 20) << 10
-                           << int(Qt::NoFocus) << false << QStringLiteral("进程-Top15") << QList<int>();
-    QTest::newRow("sort by cpu") << "pushButton_2" << "QPushButton" << QSize(0, 0) << QSize(40, 20)
-                                 << 10 << int(Qt::NoFocus) << true << QStringLiteral("CPU%") << QList<int>();
-    QTest::newRow("sort by memory") << "pushButton_3" << "QPushButton" << QSize(0, 0)
-                                    << QSize(40, 20) << 10 << int(Qt::NoFocus) << true
-                                    << QStringLiteral("内存%") << QList<int>();
-    QTest::newRow("table") << "tableWidget" << "QTableWidget" << QSize(230, 250) << QSize(230, 250)
-                           << 0 << int(Qt::StrongFocus) << false << QString()
+    QTest::newRow("label") << "label"
+                           << "QLabel" << QSize(116, 20) << QSize(116, 20) << 10 << int(Qt::NoFocus)
+                           << false << QStringLiteral("进程-Top15") << QList<int>();
+    QTest::newRow("sort by cpu") << "pushButton_2"
+                                 << "QPushButton" << QSize(0, 0) << QSize(40, 20) << 10
+                                 << int(Qt::NoFocus) << true << QStringLiteral("CPU%")
+                                 << QList<int>();
+    QTest::newRow("sort by memory")
+        << "pushButton_3"
+        << "QPushButton" << QSize(0, 0) << QSize(40, 20) << 10 << int(Qt::NoFocus) << true
+        << QStringLiteral("内存%") << QList<int>();
+    QTest::newRow("table") << "tableWidget"
+                           << "QTableWidget" << QSize(230, 250) << QSize(230, 250) << 0
+                           << int(Qt::StrongFocus) << false << QString()
                            << QList<int>{120, 40, 40, 30};
 }
 
@@ -234,9 +243,8 @@ void tst_monitorwindow::form()
     QFETCH(QString, text);
     QFETCH(QList<int>, columnWidths);
 
-    QWidget *widget = name == window->objectName()
-                          ? static_cast<QWidget *>(window)
-                          : window->findChild<QWidget *>(name);
+    QWidget *widget = name == window->objectName() ? static_cast<QWidget *>(window)
+                                                   : window->findChild<QWidget *>(name);
     QVERIFY2(widget, qPrintable(name));
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
     QCOMPARE(widget->minimumSize(), minimum);
@@ -290,8 +298,7 @@ void tst_monitorwindow::afterConstruction()
     QCOMPARE(TestAccess::command(*window), byMemory);
     QCOMPARE(window->styleSheet(), themeSheet(QStringLiteral("rgb(50, 162, 106)")));
     const QRect desktop = QApplication::desktop()->geometry();
-    QCOMPARE(window->geometry(),
-             QRect(desktop.width() - 120, desktop.height() - 120, 230, 320));
+    QCOMPARE(window->geometry(), QRect(desktop.width() - 120, desktop.height() - 120, 230, 320));
 
     auto *runner = window->findChild<ToolProcess *>();
     QVERIFY(runner);

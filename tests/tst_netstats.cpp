@@ -136,7 +136,8 @@ void tst_netstats::otherLinkTypesAreDropped_data()
         const QString type = linkType(other);
         seen << type;
         const QByteArray name = type.toUtf8();
-        QTest::newRow((name + " first").constData()) << other + lo << qint64(32080) << qint64(32080);
+        QTest::newRow((name + " first").constData())
+            << other + lo << qint64(32080) << qint64(32080);
         QTest::newRow((name + " between").constData())
             << lo + other + veth << qint64(32080 + 18486) << qint64(32080 + 9518);
         QTest::newRow((name + " last").constData())
@@ -177,13 +178,13 @@ void tst_netstats::garbageAndOverflow_data()
     QVERIFY(lo.contains(QLatin1String("link/loopback")));
     QVERIFY(eth.contains(QLatin1String("eth0")));
 
-    const QString big = QString::number(Top);          // 9223372036854775807
+    const QString big = QString::number(Top); // 9223372036854775807
     const QString tooBig = QStringLiteral("9223372036854775808");
     const QString huge = QStringLiteral("123456789012345678901234567890");
 
     QTest::newRow("empty") << QString() << qint64(0) << qint64(0);
-    QTest::newRow("error message")
-        << "Cannot open netlink socket: Operation not permitted\n" << qint64(0) << qint64(0);
+    QTest::newRow("error message") << "Cannot open netlink socket: Operation not permitted\n"
+                                   << qint64(0) << qint64(0);
     QTest::newRow("cut after the receive header")
         << lo.left(lo.indexOf(QLatin1String("mcast")) + 6) << qint64(0) << qint64(0);
     QTest::newRow("counter of 2^63 - 1")
@@ -276,8 +277,8 @@ void tst_netstats::sampleText_data()
     QTest::newRow("1023 B more") << up << qint64(58210) << qint64(58210 + 1023) << "↑1023B";
     QTest::newRow("1.5 MiB more, down")
         << down << qint64(49929038) << qint64(49929038 + 1536 * KiB) << "↓1.5M";
-    QTest::newRow("beyond 2^32")
-        << up << qint64(5005585200) << qint64(5005585200 + 2047 * KiB) << "↑1.99M";
+    QTest::newRow("beyond 2^32") << up << qint64(5005585200) << qint64(5005585200 + 2047 * KiB)
+                                 << "↑1.99M";
     QTest::newRow("counters went down") << up << qint64(49929038) << qint64(58210) << "↑0B";
     QTest::newRow("counters went down, down") << down << qint64(7997520782) << qint64(1) << "↓0B";
     QTest::newRow("counters went to 0") << up << qint64(58210) << qint64(0) << "↑0B";

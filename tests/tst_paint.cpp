@@ -28,12 +28,12 @@ const QString red = QStringLiteral(":/red.png");
 // Where the ball and the number land in window pixels for one state.
 struct Layout
 {
-    QPointF ballCentre;  // the 30 px ball's centre
-    int textureShift;    // window row y shows texture window row y - shift
-    int numberPixels;    // font pixel size of the figure
-    QRectF shadow;       // the number's two passes, in window coordinates
+    QPointF ballCentre; // the 30 px ball's centre
+    int textureShift;   // window row y shows texture window row y - shift
+    int numberPixels;   // font pixel size of the figure
+    QRectF shadow;      // the number's two passes, in window coordinates
     QRectF figure;
-    bool panel;          // panel and speed lines drawn
+    bool panel; // panel and speed lines drawn
 };
 
 Layout layoutFor(bool showall, int side)
@@ -93,7 +93,7 @@ QPointF centreOf(int x, int y)
 bool near(QRgb a, QRgb b, int tolerance = 3)
 {
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-        && qAbs(qBlue(a) - qBlue(b)) <= tolerance && qAbs(qAlpha(a) - qAlpha(b)) <= tolerance;
+           && qAbs(qBlue(a) - qBlue(b)) <= tolerance && qAbs(qAlpha(a) - qAlpha(b)) <= tolerance;
 }
 
 QString describe(QRgb c)
@@ -107,8 +107,7 @@ QString describe(QRgb c)
 class TextMask
 {
 public:
-    TextMask(QSize size, const Layout &layout, int percent, const QString &up,
-             const QString &down)
+    TextMask(QSize size, const Layout &layout, int percent, const QString &up, const QString &down)
         : image(size, QImage::Format_ARGB32_Premultiplied)
     {
         image.fill(Qt::transparent);
@@ -164,7 +163,7 @@ Half halfOf(const QImage &texture, QRgb colour)
     auto gap = [&](int row) {
         const QRgb t = texture.pixel(0, row);
         return qAbs(qRed(t) - qRed(colour)) + qAbs(qGreen(t) - qGreen(colour))
-            + qAbs(qBlue(t) - qBlue(colour));
+               + qAbs(qBlue(t) - qBlue(colour));
     };
     int dark = INT_MAX;
     int bright = INT_MAX;
@@ -184,7 +183,7 @@ bool isRedInk(QRgb c)
 bool isGreenInk(QRgb c)
 {
     return qAlpha(c) == 255 && qGreen(c) >= 100 && qGreen(c) - qRed(c) >= 40
-        && qGreen(c) - qBlue(c) >= 60;
+           && qGreen(c) - qBlue(c) >= 60;
 }
 
 } // namespace
@@ -324,7 +323,8 @@ void TstPaint::drawing()
                            && panelDistance(p) < outside)) {
                 // On an outline. Where no fill reaches, only the pen's grey
                 // shows, partly transparent.
-                const bool clearOfFill = squareGap(x, y, layout.ballCentre, layout.ballCentre) >= 15
+                const bool clearOfFill =
+                    squareGap(x, y, layout.ballCentre, layout.ballCentre) >= 15
                     && (!layout.panel || squareGap(x, y, {16, 16}, {70, 16}) >= 15);
                 if (clearOfFill && qAlpha(pixel) >= 10) {
                     ++rimPixels;
@@ -368,11 +368,10 @@ void TstPaint::drawing()
                 continue;
             ++inked;
             const QRgb c = image.pixel(x, y);
-            QVERIFY2(qMin(qRed(c), qMin(qGreen(c), qBlue(c))) >= 195,
-                     qPrintable(QStringLiteral("figure pixel (%1, %2) is %3")
-                                    .arg(x)
-                                    .arg(y)
-                                    .arg(describe(c))));
+            QVERIFY2(
+                qMin(qRed(c), qMin(qGreen(c), qBlue(c))) >= 195,
+                qPrintable(
+                    QStringLiteral("figure pixel (%1, %2) is %3").arg(x).arg(y).arg(describe(c))));
         }
     }
     QVERIFY2(inked >= 3, qPrintable(QStringLiteral("%1 figure pixels").arg(inked)));
@@ -498,8 +497,8 @@ void TstPaint::liquidLevel()
 
 void TstPaint::speedLines()
 {
-    const QImage image = paint(true, -1, expandedSize, 50, QStringLiteral("↑1023.9M"),
-                               QStringLiteral("↓999K"));
+    const QImage image =
+        paint(true, -1, expandedSize, 50, QStringLiteral("↑1023.9M"), QStringLiteral("↓999K"));
     // Right of the ball, whose texture could pass for green ink.
     int redUpper = 0, greenUpper = 0, redLower = 0, greenLower = 0;
     for (int x = 33; x < expandedSize.width(); ++x) {
@@ -549,8 +548,8 @@ void TstPaint::collapsedDrawsNoPanel()
     QFETCH(int, side);
     QFETCH(QSize, size);
 
-    const QImage image = paint(false, side, size, 50, QStringLiteral("↑1023.9M"),
-                               QStringLiteral("↓1023.9M"));
+    const QImage image =
+        paint(false, side, size, 50, QStringLiteral("↑1023.9M"), QStringLiteral("↓1023.9M"));
     const Layout layout = layoutFor(false, side);
     const TextMask mask(size, layout, 50, QString(), QString());
     for (int y = 0; y < size.height(); ++y) {

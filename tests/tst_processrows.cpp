@@ -64,10 +64,9 @@ void tst_processrows::fixtures_data()
         << "machine-mem.txt"
         << "6758 6755 6759 6960 6966 1 6760 6970 1458 3512 6753 6754 6756 6969 6808"
         << "---RRR-RRRRRRRR";
-    QTest::newRow("cpu order")
-        << "machine-cpu.txt"
-        << "6760 6966 6758 1 350 6755 23 6759 3512 3511 12 35 343 47 1458"
-        << "-R-RR-R-RRRRRRR";
+    QTest::newRow("cpu order") << "machine-cpu.txt"
+                               << "6760 6966 6758 1 350 6755 23 6759 3512 3511 12 35 343 47 1458"
+                               << "-R-RR-R-RRRRRRR";
     QTest::newRow("Root, rootx and root")
         << "usernames.txt"
         << "12428 12429 12430 1 12434 1458 10232 7868 7863 10234 10240 7856 7850 12432 12421"
@@ -114,38 +113,58 @@ void tst_processrows::cells_data()
     QTest::addColumn<bool>("root");
 
     // ps pads the line to 80 columns: one space is left after collapsing.
-    QTest::newRow("padded line")
-        << "machine-mem.txt" << 0 << "6758" << "python3" << "2.1" << "1.2"
-        << "/usr/bin/python3 -c import " << false;
+    QTest::newRow("padded line") << "machine-mem.txt" << 0 << "6758"
+                                 << "python3"
+                                 << "2.1"
+                                 << "1.2"
+                                 << "/usr/bin/python3 -c import " << false;
     // Command name "two words": its second word leads the tooltip.
-    QTest::newRow("name with a space")
-        << "machine-mem.txt" << 1 << "6755" << "two" << "0.1" << "0.2"
-        << "words /usr/bin/python3 /tmp/fxps/" << false;
+    QTest::newRow("name with a space") << "machine-mem.txt" << 1 << "6755"
+                                       << "two"
+                                       << "0.1"
+                                       << "0.2"
+                                       << "words /usr/bin/python3 /tmp/fxps/" << false;
     // Arguments "my  spaced   name" come out single-spaced.
-    QTest::newRow("runs of spaces in the command line")
-        << "machine-mem.txt" << 2 << "6759" << "python3" << "0.0" << "0.1"
-        << "my spaced name -c import" << false;
-    QTest::newRow("root")
-        << "machine-mem.txt" << 3 << "6960" << "[Root] cmake" << "0.0" << "0.0"
-        << "/usr/bin/cmake -E cmake_aut" << true;
-    QTest::newRow("pid 1, right-aligned")
-        << "machine-mem.txt" << 5 << "1" << "[Root] process_api" << "0.6" << "0.0"
-        << "/process_api --firecracker-" << true;
-    QTest::newRow("two-digit cpu share")
-        << "machine-cpu.txt" << 0 << "6760" << "python3" << "95.9" << "0.0"
-        << "/usr/bin/python3 -c import " << false;
-    QTest::newRow("kernel thread")
-        << "machine-cpu.txt" << 4 << "350" << "[Root] kdamond.0" << "0.1" << "0.0"
-        << "[kdamond.0] " << true;
-    QTest::newRow("user Root is not root")
-        << "usernames.txt" << 0 << "12428" << "python3" << "8.9" << "0.9"
-        << "/usr/bin/python3 -c import " << false;
-    QTest::newRow("user rootx is not root")
-        << "usernames.txt" << 1 << "12429" << "python3" << "9.6" << "0.7"
-        << "/usr/bin/python3 -c import " << false;
-    QTest::newRow("user root")
-        << "usernames.txt" << 2 << "12430" << "[Root] python3" << "5.2" << "0.6"
-        << "/usr/bin/python3 -c import " << true;
+    QTest::newRow("runs of spaces in the command line") << "machine-mem.txt" << 2 << "6759"
+                                                        << "python3"
+                                                        << "0.0"
+                                                        << "0.1"
+                                                        << "my spaced name -c import" << false;
+    QTest::newRow("root") << "machine-mem.txt" << 3 << "6960"
+                          << "[Root] cmake"
+                          << "0.0"
+                          << "0.0"
+                          << "/usr/bin/cmake -E cmake_aut" << true;
+    QTest::newRow("pid 1, right-aligned") << "machine-mem.txt" << 5 << "1"
+                                          << "[Root] process_api"
+                                          << "0.6"
+                                          << "0.0"
+                                          << "/process_api --firecracker-" << true;
+    QTest::newRow("two-digit cpu share") << "machine-cpu.txt" << 0 << "6760"
+                                         << "python3"
+                                         << "95.9"
+                                         << "0.0"
+                                         << "/usr/bin/python3 -c import " << false;
+    QTest::newRow("kernel thread") << "machine-cpu.txt" << 4 << "350"
+                                   << "[Root] kdamond.0"
+                                   << "0.1"
+                                   << "0.0"
+                                   << "[kdamond.0] " << true;
+    QTest::newRow("user Root is not root") << "usernames.txt" << 0 << "12428"
+                                           << "python3"
+                                           << "8.9"
+                                           << "0.9"
+                                           << "/usr/bin/python3 -c import " << false;
+    QTest::newRow("user rootx is not root") << "usernames.txt" << 1 << "12429"
+                                            << "python3"
+                                            << "9.6"
+                                            << "0.7"
+                                            << "/usr/bin/python3 -c import " << false;
+    QTest::newRow("user root") << "usernames.txt" << 2 << "12430"
+                               << "[Root] python3"
+                               << "5.2"
+                               << "0.6"
+                               << "/usr/bin/python3 -c import " << true;
 }
 
 void tst_processrows::cells()
@@ -170,13 +189,14 @@ void tst_processrows::brokenOutput_data()
     QTest::addColumn<QString>("pids");
     QTest::addColumn<QString>("commands");
 
-    const QString row = QStringLiteral("nobody    6758  2.1 1.2 python3         /usr/bin/python3 -c import \n");
+    const QString row =
+        QStringLiteral("nobody    6758  2.1 1.2 python3         /usr/bin/python3 -c import \n");
 
     // Nothing, or too little for the header and the final newline to go.
     QTest::newRow("empty") << QString() << QString() << QString();
     QTest::newRow("newline only") << QStringLiteral("\n") << QString() << QString();
-    QTest::newRow("header cut short") << QStringLiteral("RUSER      PID %CP") << QString()
-                                      << QString();
+    QTest::newRow("header cut short")
+        << QStringLiteral("RUSER      PID %CP") << QString() << QString();
     QTest::newRow("header only") << header << QString() << QString();
     QTest::newRow("no newline at all")
         << QStringLiteral("nobody    6758  2.1 1.2 python3") << QString() << QString();
@@ -187,19 +207,21 @@ void tst_processrows::brokenOutput_data()
         << "/usr/bin/python3 -c import ";
 
     // A line that cannot fill the four cells gives no row; the others stay.
-    QTest::newRow("four words") << header + QStringLiteral("nobody 6760 95.9 0.0\n") + row
-                                << "6758" << "/usr/bin/python3 -c import ";
+    QTest::newRow("four words") << header + QStringLiteral("nobody 6760 95.9 0.0\n") + row << "6758"
+                                << "/usr/bin/python3 -c import ";
     QTest::newRow("one word") << header + row + QStringLiteral("nobody\n") << "6758"
                               << "/usr/bin/python3 -c import ";
-    QTest::newRow("empty line in between") << header + row + QStringLiteral("\n") + row
-                                           << "6758 6758"
-                                           << "/usr/bin/python3 -c import |/usr/bin/python3 -c import ";
+    QTest::newRow("empty line in between")
+        << header + row + QStringLiteral("\n") + row << "6758 6758"
+        << "/usr/bin/python3 -c import |/usr/bin/python3 -c import ";
     // Five words: the row is there, with an empty tooltip.
     QTest::newRow("five words") << header + QStringLiteral("nobody 6760 95.9 0.0 python3\n") + row
-                                << "6760 6758" << "|/usr/bin/python3 -c import ";
+                                << "6760 6758"
+                                << "|/usr/bin/python3 -c import ";
     // Six words of which the last is empty: what a padded line leaves.
     QTest::newRow("five words and padding")
-        << header + QStringLiteral("nobody 6760 95.9 0.0 python3 \n") << "6760" << "";
+        << header + QStringLiteral("nobody 6760 95.9 0.0 python3 \n") << "6760"
+        << "";
 }
 
 void tst_processrows::brokenOutput()

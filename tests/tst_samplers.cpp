@@ -41,8 +41,7 @@ bool pushLoopback(qint64 bytes)
         return false;
     QTcpSocket *peer = server.nextPendingConnection();
     qint64 received = 0;
-    QObject::connect(peer, &QTcpSocket::readyRead,
-                     [&] { received += peer->readAll().size(); });
+    QObject::connect(peer, &QTcpSocket::readyRead, [&] { received += peer->readAll().size(); });
     client.write(QByteArray(static_cast<int>(bytes), 'x'));
     return QTest::qWaitFor([&] { return received >= bytes; }, 20000);
 }
@@ -333,9 +332,8 @@ void tst_samplers::hangingIp()
         const qint64 child = readPid(bin->filePath(QStringLiteral("child.pid")));
         QVERIFY(child > 0);
         // Killed with its group; give the kernel a moment to finish it.
-        QTRY_VERIFY2_WITH_TIMEOUT(!alive(child),
-                                  qPrintable(QStringLiteral("its child %1 still runs").arg(child)),
-                                  1000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !alive(child), qPrintable(QStringLiteral("its child %1 still runs").arg(child)), 1000);
     }
 
     qputenv("PATH", realPath);
@@ -417,9 +415,8 @@ void tst_samplers::overrunEndsBeforeReturn()
     if (QFile::exists(bin->filePath(QStringLiteral("child.pid")))) {
         const qint64 child = readPid(bin->filePath(QStringLiteral("child.pid")));
         QVERIFY(child > 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(!alive(child),
-                                  qPrintable(QStringLiteral("its child %1 still runs").arg(child)),
-                                  1000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !alive(child), qPrintable(QStringLiteral("its child %1 still runs").arg(child)), 1000);
     }
 }
 

@@ -83,8 +83,11 @@ QMap<QString, QString> storeContents(const QString &path)
 
 QString rectText(const QRect &r)
 {
-    return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(
-        r.height());
+    return QStringLiteral("@Rect(%1 %2 %3 %4)")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
 }
 
 } // namespace
@@ -198,8 +201,7 @@ void tst_settings::foldedTabComesBack_data()
     const int W = desktopSize().width();
     QTest::newRow("left") << QPoint(-20, 200) << 0 << QRect(0, 200, 18, 32)
                           << QRect(0, 200, 86, 32);
-    QTest::newRow("top") << QPoint(300, -10) << 1 << QRect(300, 0, 32, 18)
-                         << QRect(300, 0, 86, 32);
+    QTest::newRow("top") << QPoint(300, -10) << 1 << QRect(300, 0, 32, 18) << QRect(300, 0, 86, 32);
     QTest::newRow("right") << QPoint(W - 50, 200) << 2 << QRect(W - 18, 200, 18, 32)
                            << QRect(W - 86, 200, 86, 32);
 }
@@ -300,8 +302,8 @@ void tst_settings::offDesktopIsPulledBack_data()
         << QByteArray("[General]\ngeometry=@Rect(-40 -12 86 32)\nside=-1\nshowall=true\n")
         << QRect(0, 0, 86, 32) << -1;
     QTest::newRow("partly below the bottom")
-        << QByteArray("[General]\ngeometry=@Rect(300 " + QByteArray::number(H - 10) +
-                      " 86 32)\nside=-1\nshowall=true\n")
+        << QByteArray("[General]\ngeometry=@Rect(300 " + QByteArray::number(H - 10)
+                      + " 86 32)\nside=-1\nshowall=true\n")
         << QRect(300, H - 32, 86, 32) << -1;
 }
 
@@ -330,8 +332,8 @@ void tst_settings::corruptValuesFallBack_data()
     const QByteArray sound = "side=0\nshowall=false\n";
     QTest::newRow("geometry no rectangle")
         << "[General]\ngeometry=garbage\n" + sound << fallback << 0 << false;
-    QTest::newRow("geometry empty value") << "[General]\ngeometry=\n" + sound << fallback << 0
-                                          << false;
+    QTest::newRow("geometry empty value")
+        << "[General]\ngeometry=\n" + sound << fallback << 0 << false;
     QTest::newRow("geometry empty rectangle")
         << "[General]\ngeometry=@Rect(0 0 0 0)\n" + sound << fallback << 0 << false;
     QTest::newRow("geometry negative size")
@@ -340,8 +342,8 @@ void tst_settings::corruptValuesFallBack_data()
         << "[General]\ngeometry=@Rect(0 200 17 32)\n" + sound << fallback << 0 << false;
     QTest::newRow("geometry lower than a tab")
         << "[General]\ngeometry=@Rect(300 0 32 17)\n" + sound << fallback << 0 << false;
-    QTest::newRow("geometry a size") << "[General]\ngeometry=@Size(86 32)\n" + sound << fallback
-                                     << 0 << false;
+    QTest::newRow("geometry a size")
+        << "[General]\ngeometry=@Size(86 32)\n" + sound << fallback << 0 << false;
     QTest::newRow("geometry truncated")
         << "[General]\ngeometry=@Rect(300 200\n" + sound << fallback << 0 << false;
 
@@ -351,21 +353,21 @@ void tst_settings::corruptValuesFallBack_data()
     QTest::newRow("side abc") << soundGeometry + "side=abc\n" << leftTab << -1 << false;
     QTest::newRow("side 1.5") << soundGeometry + "side=1.5\n" << leftTab << -1 << false;
     QTest::newRow("side empty") << soundGeometry + "side=\n" << leftTab << -1 << false;
-    QTest::newRow("side a rectangle") << soundGeometry + "side=@Rect(0 0 1 1)\n" << leftTab << -1
-                                      << false;
+    QTest::newRow("side a rectangle") << soundGeometry + "side=@Rect(0 0 1 1)\n"
+                                      << leftTab << -1 << false;
 
     const QByteArray soundSide = "[General]\ngeometry=@Rect(0 200 18 32)\nside=0\n";
     QTest::newRow("showall banana") << soundSide + "showall=banana\n" << leftTab << 0 << true;
     QTest::newRow("showall empty") << soundSide + "showall=\n" << leftTab << 0 << true;
-    QTest::newRow("showall a rectangle") << soundSide + "showall=@Rect(0 0 86 32)\n" << leftTab
-                                         << 0 << true;
+    QTest::newRow("showall a rectangle") << soundSide + "showall=@Rect(0 0 86 32)\n"
+                                         << leftTab << 0 << true;
 
     QTest::newRow("all three spoilt")
         << QByteArray("[General]\ngeometry=garbage\nside=abc\nshowall=banana\n") << fallback << -1
         << true;
     QTest::newRow("keys in another group")
-        << QByteArray("[Other]\ngeometry=@Rect(0 200 18 32)\nside=0\nshowall=false\n")
-        << fallback << -1 << true;
+        << QByteArray("[Other]\ngeometry=@Rect(0 200 18 32)\nside=0\nshowall=false\n") << fallback
+        << -1 << true;
 }
 
 void tst_settings::corruptValuesFallBack()
@@ -467,34 +469,32 @@ void tst_settings::storedState_data()
     QTest::newRow("top tab") << QVariant(QRect(300, 0, 32, 18)) << QVariant("1")
                              << QVariant("false") << QRect(300, 0, 32, 18) << 1 << false;
     QTest::newRow("right, half folded") << QVariant(QRect(980, 200, 44, 32)) << QVariant("2")
-                                        << QVariant("true") << QRect(980, 200, 44, 32) << 2
-                                        << true;
-    QTest::newRow("smallest sound: 18 x 18") << QVariant(QRect(0, 0, 18, 18)) << QVariant("1")
-                                             << QVariant("true") << QRect(0, 0, 18, 18) << 1
-                                             << true;
+                                        << QVariant("true") << QRect(980, 200, 44, 32) << 2 << true;
+    QTest::newRow("smallest sound: 18 x 18")
+        << QVariant(QRect(0, 0, 18, 18)) << QVariant("1") << QVariant("true") << QRect(0, 0, 18, 18)
+        << 1 << true;
     // ... or, from another store, as typed values.
     QTest::newRow("typed values") << QVariant(QRect(0, 200, 18, 32)) << QVariant(2)
                                   << QVariant(false) << QRect(0, 200, 18, 32) << 2 << false;
 
     QTest::newRow("nothing stored") << none << none << none << fallback << -1 << true;
-    QTest::newRow("geometry text") << QVariant("garbage") << QVariant("0") << QVariant("false")
-                                   << fallback << 0 << false;
-    QTest::newRow("geometry empty") << QVariant(QRect()) << none << none << fallback << -1
-                                    << true;
-    QTest::newRow("geometry zero") << QVariant(QRect(0, 0, 0, 0)) << none << none << fallback
-                                   << -1 << true;
-    QTest::newRow("geometry negative") << QVariant(QRect(300, 200, -86, 32)) << none << none
-                                       << fallback << -1 << true;
-    QTest::newRow("geometry 17 wide") << QVariant(QRect(0, 200, 17, 32)) << none << none
-                                      << fallback << -1 << true;
-    QTest::newRow("geometry 17 high") << QVariant(QRect(300, 0, 32, 17)) << none << none
-                                      << fallback << -1 << true;
-    QTest::newRow("geometry 87 wide") << QVariant(QRect(300, 200, 87, 32)) << none << none
-                                      << fallback << -1 << true;
+    QTest::newRow("geometry text")
+        << QVariant("garbage") << QVariant("0") << QVariant("false") << fallback << 0 << false;
+    QTest::newRow("geometry empty") << QVariant(QRect()) << none << none << fallback << -1 << true;
+    QTest::newRow("geometry zero")
+        << QVariant(QRect(0, 0, 0, 0)) << none << none << fallback << -1 << true;
+    QTest::newRow("geometry negative")
+        << QVariant(QRect(300, 200, -86, 32)) << none << none << fallback << -1 << true;
+    QTest::newRow("geometry 17 wide")
+        << QVariant(QRect(0, 200, 17, 32)) << none << none << fallback << -1 << true;
+    QTest::newRow("geometry 17 high")
+        << QVariant(QRect(300, 0, 32, 17)) << none << none << fallback << -1 << true;
+    QTest::newRow("geometry 87 wide")
+        << QVariant(QRect(300, 200, 87, 32)) << none << none << fallback << -1 << true;
     QTest::newRow("geometry larger than the desktop")
         << QVariant(QRect(0, 0, 5000, 5000)) << none << none << fallback << -1 << true;
-    QTest::newRow("geometry a point") << QVariant(QPoint(300, 200)) << none << none << fallback
-                                      << -1 << true;
+    QTest::newRow("geometry a point")
+        << QVariant(QPoint(300, 200)) << none << none << fallback << -1 << true;
 
     QTest::newRow("side 3") << none << QVariant("3") << none << fallback << -1 << true;
     QTest::newRow("side 7 typed") << none << QVariant(7) << none << fallback << -1 << true;
@@ -503,11 +503,10 @@ void tst_settings::storedState_data()
     QTest::newRow("side 2abc") << none << QVariant("2abc") << none << fallback << -1 << true;
     QTest::newRow("side empty") << none << QVariant("") << none << fallback << -1 << true;
 
-    QTest::newRow("showall banana") << none << none << QVariant("banana") << fallback << -1
-                                    << true;
+    QTest::newRow("showall banana") << none << none << QVariant("banana") << fallback << -1 << true;
     QTest::newRow("showall empty") << none << none << QVariant("") << fallback << -1 << true;
-    QTest::newRow("showall a rectangle") << none << none << QVariant(QRect(0, 0, 86, 32))
-                                         << fallback << -1 << true;
+    QTest::newRow("showall a rectangle")
+        << none << none << QVariant(QRect(0, 0, 86, 32)) << fallback << -1 << true;
 }
 
 void tst_settings::storedState()

@@ -13,7 +13,8 @@ const int Width = 34;
 const int Height = 60;
 const int Half = 30;
 
-struct Anchor {
+struct Anchor
+{
     int row;
     QRgb colour;
 };
@@ -21,7 +22,8 @@ struct Anchor {
 // Per image, the rows whose colours are fixed; every channel runs linearly
 // from one anchor to the next, equal neighbours making a plateau. Nothing runs
 // from row 29 to row 30: that is the jump at the liquid's surface.
-struct Texture {
+struct Texture
+{
     const char *path;
     QVector<Anchor> anchors;
 };
@@ -30,14 +32,15 @@ const QVector<Texture> &textures()
 {
     static const QVector<Texture> all = {
         {":/green.png",
-         {{0, 0x187041}, {26, 0x219a5a}, {29, 0x219a5a},
-          {30, 0x2bec77}, {33, 0x2bec77}, {59, 0x1fb148}}},
+         {{0, 0x187041},
+          {26, 0x219a5a},
+          {29, 0x219a5a},
+          {30, 0x2bec77},
+          {33, 0x2bec77},
+          {59, 0x1fb148}}},
         {":/yellow.png",
-         {{0, 0x532100}, {29, 0xbd4c00},
-          {30, 0xff9300}, {50, 0xff6600}, {59, 0xff6600}}},
-        {":/red.png",
-         {{0, 0x5a0000}, {29, 0xaf0000},
-          {30, 0xff2c2c}, {59, 0xff0e0e}}},
+         {{0, 0x532100}, {29, 0xbd4c00}, {30, 0xff9300}, {50, 0xff6600}, {59, 0xff6600}}},
+        {":/red.png", {{0, 0x5a0000}, {29, 0xaf0000}, {30, 0xff2c2c}, {59, 0xff0e0e}}},
     };
     return all;
 }
@@ -115,11 +118,14 @@ void TestTextures::format()
         const QRgb first = image.pixel(0, y);
         for (int x = 0; x < Width; ++x) {
             const QRgb p = image.pixel(x, y);
-            QVERIFY2(qAlpha(p) == 255,
-                     qPrintable(QString("pixel (%1,%2) is %3, not opaque").arg(x).arg(y).arg(hex(p))));
+            QVERIFY2(
+                qAlpha(p) == 255,
+                qPrintable(QString("pixel (%1,%2) is %3, not opaque").arg(x).arg(y).arg(hex(p))));
             QVERIFY2(p == first,
                      qPrintable(QString("row %1 is not one colour: %2 at x=0, %3 at x=%4")
-                                    .arg(y).arg(hex(first), hex(p)).arg(x)));
+                                    .arg(y)
+                                    .arg(hex(first), hex(p))
+                                    .arg(x)));
         }
     }
 }
@@ -152,15 +158,19 @@ void TestTextures::halves()
     }
     QVERIFY2(brightestDark < dimmestBright,
              qPrintable(QString("upper row %1 (%2) is not darker than lower row %3 (%4)")
-                            .arg(darkRow).arg(hex(image.pixel(0, darkRow)))
-                            .arg(brightRow).arg(hex(image.pixel(0, brightRow)))));
+                            .arg(darkRow)
+                            .arg(hex(image.pixel(0, darkRow)))
+                            .arg(brightRow)
+                            .arg(hex(image.pixel(0, brightRow)))));
 
     for (int dark : {0, Half - 1}) {
         for (int bright : {Half, Height - 1}) {
             QVERIFY2(luma(image.pixel(0, dark)) < luma(image.pixel(0, bright)),
                      qPrintable(QString("row %1 (%2) is not darker than row %3 (%4)")
-                                    .arg(dark).arg(hex(image.pixel(0, dark)))
-                                    .arg(bright).arg(hex(image.pixel(0, bright)))));
+                                    .arg(dark)
+                                    .arg(hex(image.pixel(0, dark)))
+                                    .arg(bright)
+                                    .arg(hex(image.pixel(0, bright)))));
         }
     }
 
@@ -197,10 +207,11 @@ void TestTextures::rowColour()
 
     const QRgb actual = image.pixel(0, row);
     const bool close = qAbs(qRed(actual) - qRed(expected)) <= 1
-        && qAbs(qGreen(actual) - qGreen(expected)) <= 1
-        && qAbs(qBlue(actual) - qBlue(expected)) <= 1;
-    QVERIFY2(close, qPrintable(QString("row %1 is %2, expected %3")
-                                   .arg(row).arg(hex(actual), hex(expected))));
+                       && qAbs(qGreen(actual) - qGreen(expected)) <= 1
+                       && qAbs(qBlue(actual) - qBlue(expected)) <= 1;
+    QVERIFY2(
+        close,
+        qPrintable(QString("row %1 is %2, expected %3").arg(row).arg(hex(actual), hex(expected))));
 }
 
 QTEST_GUILESS_MAIN(TestTextures)

@@ -92,10 +92,9 @@ void TstTheme::styleSheet_data()
         << 65
         << "#monitorwindow{ background-color:rgb(233, 119, 57); }                "
            "#pushButton{ color:rgb(233, 119, 57); }";
-    QTest::newRow("red")
-        << 80
-        << "#monitorwindow{ background-color:rgb(179, 10, 13); }                "
-           "#pushButton{ color:rgb(179, 10, 13); }";
+    QTest::newRow("red") << 80
+                         << "#monitorwindow{ background-color:rgb(179, 10, 13); }                "
+                            "#pushButton{ color:rgb(179, 10, 13); }";
 }
 
 void TstTheme::styleSheet()

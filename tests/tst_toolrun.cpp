@@ -152,9 +152,8 @@ void tst_toolrun::run_data()
         << "tool" << QByteArray("printf 'one\\ntwo\\n'\n") << none << noInput << 2000 << true
         << true << QByteArray("one\ntwo\n") << 1500;
     QTest::newRow("arguments passed as they are")
-        << "tool" << QByteArray("printf '[%s]' \"$@\"\n")
-        << QStringList{"a b", "", "*", "$HOME"} << noInput << 2000 << true << true
-        << QByteArray("[a b][][*][$HOME]") << 1500;
+        << "tool" << QByteArray("printf '[%s]' \"$@\"\n") << QStringList{"a b", "", "*", "$HOME"}
+        << noInput << 2000 << true << true << QByteArray("[a b][][*][$HOME]") << 1500;
     QTest::newRow("standard error thrown away")
         << "tool" << QByteArray("echo wrong >&2\necho right\n") << none << noInput << 2000 << true
         << true << QByteArray("right\n") << 1500;
@@ -172,8 +171,8 @@ void tst_toolrun::run_data()
         << "tool" << QByteArray("echo out\nexit 3\n") << none << noInput << 2000 << true << true
         << QByteArray("out\n") << 1500;
     QTest::newRow("killed by a signal still finishes")
-        << "tool" << QByteArray("echo out\nkill -9 $$\n") << none << noInput << 2000 << true
-        << true << QByteArray("out\n") << 1500;
+        << "tool" << QByteArray("echo out\nkill -9 $$\n") << none << noInput << 2000 << true << true
+        << QByteArray("out\n") << 1500;
     QTest::newRow("not on PATH") << "ferrowisp-no-such-tool" << QByteArray() << none << noInput
                                  << 2000 << false << false << QByteArray() << 500;
     QTest::newRow("on PATH but not executable")
@@ -186,9 +185,9 @@ void tst_toolrun::run_data()
                                                 << 2000 << false << false << QByteArray() << 500;
     QTest::newRow("absolute path, missing") << "@DIR@/missing" << QByteArray() << none << noInput
                                             << 2000 << false << false << QByteArray() << 500;
-    QTest::newRow("absolute path, runs") << "@DIR@/tool" << QByteArray("echo ran\n") << none
-                                         << noInput << 2000 << true << true << QByteArray("ran\n")
-                                         << 1500;
+    QTest::newRow("absolute path, runs")
+        << "@DIR@/tool" << QByteArray("echo ran\n") << none << noInput << 2000 << true << true
+        << QByteArray("ran\n") << 1500;
     // A hang: ended with what it started, what it wrote before kept.
     QTest::newRow("hangs in a child it waits for")
         << "tool"
@@ -204,8 +203,8 @@ void tst_toolrun::run_data()
         << "tool" << QByteArray("sleep 0.2\necho done\n") << none << big << 3000 << true << true
         << QByteArray("done\n") << 1500;
     QTest::newRow("never reads a large input, hangs")
-        << "tool" << QByteArray("echo $$ > @DIR@/tool.pid\nexec sleep 100\n") << none << big
-        << 300 << true << false << QByteArray() << 1500;
+        << "tool" << QByteArray("echo $$ > @DIR@/tool.pid\nexec sleep 100\n") << none << big << 300
+        << true << false << QByteArray() << 1500;
     // The broken pipe must neither end this process nor the run.
     QTest::newRow("closes its input unread")
         << "tool" << QByteArray("exec 0<&-\nsleep 0.2\necho done\n") << none << big << 3000 << true
@@ -219,11 +218,11 @@ void tst_toolrun::run_data()
     // Gone with more in its pipe than one read takes.
     QTest::newRow("exits with a full enlarged pipe")
         << "perl" << QByteArray()
-        << QStringList{"-e", "fcntl(STDOUT, 1031, 1048576) or die; print 'x' x 524288"}
-        << noInput << 3000 << true << true << QByteArray(524288, 'x') << 1500;
+        << QStringList{"-e", "fcntl(STDOUT, 1031, 1048576) or die; print 'x' x 524288"} << noInput
+        << 3000 << true << true << QByteArray(524288, 'x') << 1500;
     QTest::newRow("reads a little of its input")
-        << "tool" << QByteArray("head -c 5\n") << none << big << 3000 << true << true
-        << big.left(5) << 1500;
+        << "tool" << QByteArray("head -c 5\n") << none << big << 3000 << true << true << big.left(5)
+        << 1500;
 }
 
 void tst_toolrun::run()
@@ -359,9 +358,9 @@ void tst_toolrun::nothingLeftAfterManyRuns()
         }
     }
     for (int kind = 0; kind < 5; ++kind)
-        QVERIFY2(counts[kind] == 40, qPrintable(QStringLiteral("kind %1: %2 of 40 as expected")
-                                                    .arg(kind)
-                                                    .arg(counts[kind])));
+        QVERIFY2(counts[kind] == 40,
+                 qPrintable(
+                     QStringLiteral("kind %1: %2 of 40 as expected").arg(kind).arg(counts[kind])));
     QCOMPARE(openDescriptors(), before);
     QCOMPARE(childProcesses(), QStringList());
     QVERIFY(!runner.running());

@@ -51,8 +51,8 @@ public:
     // A fake `name` running `body`, in which $dir is the fakes' directory.
     void writeFake(const QString &name, const QByteArray &body)
     {
-        QVERIFY(writeScript(filePath(name), "#!/bin/bash\nexport " + marker +
-                                                "\ndir=\"$(dirname \"$0\")\"\n" + body));
+        QVERIFY(writeScript(filePath(name), "#!/bin/bash\nexport " + marker
+                                                + "\ndir=\"$(dirname \"$0\")\"\n" + body));
         qputenv("PATH", QFile::encodeName(bin->path()) + ':' + realPath);
     }
 
