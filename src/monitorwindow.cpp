@@ -23,8 +23,7 @@ const QString byMemory =
 const QString byCpu =
     QStringLiteral("ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-%cpu|head -16");
 
-// The pipeline and the kill may each take this long to start and to finish.
-constexpr int toolStartMs = 3000;
+// The pipeline and the kill may each take this long to finish.
 constexpr int toolFinishMs = 3000;
 
 constexpr int refreshMs = 3000;
@@ -95,8 +94,8 @@ bool monitorwindow::getinfo()
     QTableWidget *table = ui->tableWidget;
     table->clear();
 
-    const ToolRun run = runTool(process, QStringLiteral("/bin/bash"), QStringList(), toolStartMs,
-                                toolFinishMs, command.toLatin1());
+    const ToolRun run = runTool(process, QStringLiteral("/bin/bash"), QStringList(), toolFinishMs,
+                                command.toLatin1());
     if (run.started) {
         const QVector<ProcessRow> rows = processRowsFromPs(outputText(run.output));
         table->setRowCount(rows.size());
@@ -190,8 +189,7 @@ void monitorwindow::on_pushButton_clicked()
     if (!pids.isEmpty()) {
         const QString text = QStringLiteral("kill ") + pids.join(QLatin1Char(' '));
         ToolProcess killing;
-        const ToolRun run =
-            runTool(&killing, QStringLiteral("kill"), pids, toolStartMs, toolFinishMs);
+        const ToolRun run = runTool(&killing, QStringLiteral("kill"), pids, toolFinishMs);
         if (run.started && run.finished)
             qDebug() << text << pids.size() << " program killed.";
         qDebug() << run.output;

@@ -24,8 +24,7 @@
 
 namespace {
 
-// Tools run by the gauge may take this long to start and to finish.
-constexpr int toolStartMs = 2000;
+// Tools run by the gauge may take this long to finish.
 constexpr int toolFinishMs = 1000;
 
 constexpr int animationMs = 150;
@@ -158,9 +157,8 @@ void monitot::getnetspeed()
     upspeed.clear();
     downspeed.clear();
 
-    const ToolRun run =
-        runTool(process, QStringLiteral("ip"), {QStringLiteral("-s"), QStringLiteral("link")},
-                toolStartMs, toolFinishMs);
+    const ToolRun run = runTool(process, QStringLiteral("ip"),
+                                {QStringLiteral("-s"), QStringLiteral("link")}, toolFinishMs);
     if (!run.finished)
         return;
     const QString text = outputText(run.output);
@@ -177,7 +175,7 @@ void monitot::getnetspeed()
 void monitot::getmemused()
 {
     const ToolRun run =
-        runTool(process, QStringLiteral("free"), {QStringLiteral("-m")}, toolStartMs, toolFinishMs);
+        runTool(process, QStringLiteral("free"), {QStringLiteral("-m")}, toolFinishMs);
     if (!run.finished)
         return;
     const QString text = outputText(run.output);
@@ -403,18 +401,16 @@ static QString storePath()
 
 void monitot::readset()
 {
-    const QRect fallback = defaultGeometry();
-    if (!storeUsable(storePath())) {
-        setGeometry(fallback);
-        side = Floating;
-        showall = true;
-        return;
+    // A key that is missing, or a store that cannot be read, leaves its value
+    // invalid, and storedState() gives the default for it.
+    QVariant geometry, storedSide, storedShowall;
+    if (storeUsable(storePath())) {
+        QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"), this);
+        geometry = settings.value(QStringLiteral("geometry"));
+        storedSide = settings.value(QStringLiteral("side"));
+        storedShowall = settings.value(QStringLiteral("showall"));
     }
-    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"), this);
-    const StoredState state =
-        storedState(settings.value(QStringLiteral("geometry"), fallback),
-                    settings.value(QStringLiteral("side"), Floating),
-                    settings.value(QStringLiteral("showall"), true), fallback);
+    const StoredState state = storedState(geometry, storedSide, storedShowall, defaultGeometry());
     setGeometry(state.geometry);
     side = state.side;
     showall = state.showall;

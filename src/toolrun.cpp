@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <vector>
 
 #include <dirent.h>
@@ -248,15 +247,9 @@ void ToolProcess::end()
 // then taking the page faults of copy-on-write is most of what starting a
 // tool every second costs.
 ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &arguments,
-                int startMs, int finishMs, const QByteArray &input)
+                int finishMs, const QByteArray &input)
 {
-    Q_UNUSED(startMs); // see the header: posix_spawn returns once the program runs
     ToolRun run;
-    // Without a runner of the caller's, one of its own ends a child that
-    // SIGKILL did not end at once.
-    std::optional<ToolProcess> ownRunner;
-    if (!runner)
-        runner = &ownRunner.emplace();
     runner->end(); // a runner is only ever given back idle; be sure of it
 
     const QByteArray file = findProgram(program);
@@ -342,18 +335,15 @@ ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &
     const char *unwritten = input.constData();
     qint64 left = input.size();
 
-    const qint64 deadline = finishMs < 0 ? -1 : nowMs() + finishMs;
+    const qint64 deadline = nowMs() + finishMs;
     bool outputEnded = false;
     bool ended = false;
     while (!ended) {
-        int timeout = -1;
-        if (deadline >= 0) {
-            const qint64 remaining = deadline - nowMs();
-            if (remaining <= 0)
-                break;
-            timeout = int(remaining);
-        }
-        if (!pidfd.open() && (timeout < 0 || timeout > fallbackPollMs))
+        const qint64 remaining = deadline - nowMs();
+        if (remaining <= 0)
+            break;
+        int timeout = int(remaining);
+        if (!pidfd.open() && timeout > fallbackPollMs)
             timeout = fallbackPollMs;
 
         pollfd fds[3];

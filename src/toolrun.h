@@ -16,19 +16,17 @@ struct ToolRun
 };
 
 // Runs `program` with `arguments` on `runner`, feeding it `input` on its
-// standard input, and waits at most `finishMs` (or, when negative, as long as
-// it takes) for it to end. The program is looked up on PATH as it is at the
-// time of the call; a name with a slash is used as it is. A program that is
-// not found or cannot be executed is not started. Each tool runs in a process
-// group of its own with its standard error thrown away; one that overruns its
-// wait is ended with its whole group and collected before this returns, so
-// the runner is free for the next tool and no child outlives the call.
+// standard input, and waits at most `finishMs` for it to end. The program is looked up on PATH as
+// it is at the time of the call; a name with a slash is used as it is. A program that is not found
+// or cannot be executed is not started. Each tool runs in a process group of its own with its
+// standard error thrown away; one that overruns its wait is ended with its whole group and
+// collected before this returns, so the runner is free for the next tool and no child outlives the
+// call.
 //
 // Starting is synchronous: by the time the child is there it has already
-// executed the program or failed to, so `startMs` bounds nothing here; it is
-// kept so that callers state both waits as before.
+// executed the program or failed to, so there is no start to wait for.
 ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &arguments,
-                int startMs, int finishMs, const QByteArray &input = QByteArray());
+                int finishMs, const QByteArray &input = QByteArray());
 
 // Starts the tools of its owner, one at a time, through runTool. A child still
 // running when the runner goes (which runTool itself never leaves behind,
@@ -55,8 +53,7 @@ private:
     pid_t child = 0;
 
     friend ToolRun runTool(ToolProcess *runner, const QString &program,
-                           const QStringList &arguments, int startMs, int finishMs,
-                           const QByteArray &input);
+                           const QStringList &arguments, int finishMs, const QByteArray &input);
 };
 
 // A tool's output as text: UTF-8, up to its first NUL byte.

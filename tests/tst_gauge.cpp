@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 const QString up0K = QStringLiteral("↑0K");
@@ -27,6 +29,19 @@ const QString down0K = QStringLiteral("↓0K");
 bool tick(monitot &g)
 {
     return QMetaObject::invokeMethod(&g, "timeout", Qt::DirectConnection);
+}
+
+// Hands the context menu to `act` once `poll`, when started, finds it open.
+void whenMenuOpens(QTimer &poll, const std::function<void(QMenu *)> &act)
+{
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        act(menu);
+    });
 }
 
 } // namespace
@@ -218,12 +233,7 @@ void TstGauge::contextMenu()
     QWidget *parent = nullptr;
     bool found = false;
     QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
+    whenMenuOpens(poll, [&](QMenu *menu) {
         found = true;
         for (const QAction *action : menu->actions())
             texts << action->text();
@@ -263,12 +273,7 @@ void TstGauge::quitFromMenu()
 
     bool clicked = false;
     QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
+    whenMenuOpens(poll, [&](QMenu *menu) {
         const QList<QAction *> actions = menu->actions();
         for (QAction *action : actions) {
             if (action->text() == QStringLiteral("退出")) {

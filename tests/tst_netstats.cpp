@@ -78,6 +78,9 @@ private slots:
     void speedText();
     void sampleText_data();
     void sampleText();
+
+private:
+    void compareTotalsOfText();
 };
 
 void tst_netstats::totalsOfRealOutput_data()
@@ -154,7 +157,8 @@ void tst_netstats::otherLinkTypesAreDropped_data()
         << lo + allOthers + veth << qint64(32080 + 18486) << qint64(32080 + 9518);
 }
 
-void tst_netstats::otherLinkTypesAreDropped()
+// Both tables hold a text and the totals expected from it.
+void tst_netstats::compareTotalsOfText()
 {
     QFETCH(QString, text);
     QFETCH(qint64, up);
@@ -163,6 +167,11 @@ void tst_netstats::otherLinkTypesAreDropped()
     const NetTotals totals = netTotalsFromIpLink(text);
     QCOMPARE(totals.up, up);
     QCOMPARE(totals.down, down);
+}
+
+void tst_netstats::otherLinkTypesAreDropped()
+{
+    compareTotalsOfText();
 }
 
 void tst_netstats::garbageAndOverflow_data()
@@ -204,13 +213,7 @@ void tst_netstats::garbageAndOverflow_data()
 
 void tst_netstats::garbageAndOverflow()
 {
-    QFETCH(QString, text);
-    QFETCH(qint64, up);
-    QFETCH(qint64, down);
-
-    const NetTotals totals = netTotalsFromIpLink(text);
-    QCOMPARE(totals.up, up);
-    QCOMPARE(totals.down, down);
+    compareTotalsOfText();
 }
 
 void tst_netstats::speedText_data()

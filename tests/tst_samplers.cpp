@@ -402,7 +402,7 @@ void tst_samplers::overrunEndsBeforeReturn()
     ToolProcess process;
     QElapsedTimer clock;
     clock.start();
-    const ToolRun run = runTool(&process, bin->filePath(QStringLiteral("tool")), {}, 2000, 500);
+    const ToolRun run = runTool(&process, bin->filePath(QStringLiteral("tool")), {}, 500);
     QVERIFY(clock.elapsed() < 2000);
     QVERIFY(run.started);
     QVERIFY(!run.finished);

@@ -248,7 +248,7 @@ void tst_toolrun::run()
     connect(&runner, &ToolProcess::started, this, [&startSignals] { ++startSignals; });
     QElapsedTimer clock;
     clock.start();
-    const ToolRun run = runTool(&runner, program, arguments, 2000, finishMs, input);
+    const ToolRun run = runTool(&runner, program, arguments, finishMs, input);
     const qint64 took = clock.elapsed();
 
     QCOMPARE(run.started, started);
@@ -286,13 +286,11 @@ void tst_toolrun::pathReadAtEachCall()
     QVERIFY(second.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
 
     ToolProcess runner;
-    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, 2000, 2000).output,
-             QByteArray("first\n"));
+    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, 2000).output, QByteArray("first\n"));
     qputenv("PATH", QFile::encodeName(other.path()) + ':' + QFile::encodeName(bin->path()));
-    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, 2000, 2000).output,
-             QByteArray("second\n"));
+    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, 2000).output, QByteArray("second\n"));
     qputenv("PATH", realPath);
-    QVERIFY(!runTool(&runner, QStringLiteral("tool"), {}, 2000, 2000).started);
+    QVERIFY(!runTool(&runner, QStringLiteral("tool"), {}, 2000).started);
 }
 
 // The tool's end is the end of the run, even while something it left
@@ -303,7 +301,7 @@ void tst_toolrun::exitLeavingAChildOnItsOutput()
     ToolProcess runner;
     QElapsedTimer clock;
     clock.start();
-    const ToolRun run = runTool(&runner, QStringLiteral("tool"), {}, 2000, 3000);
+    const ToolRun run = runTool(&runner, QStringLiteral("tool"), {}, 3000);
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
     QVERIFY(run.started);
     QVERIFY(run.finished);
@@ -322,8 +320,8 @@ void tst_toolrun::nothingLeftAfterManyRuns()
 
     ToolProcess runner;
     // The first runs may open what stays open (the locale, caches).
-    runTool(&runner, QStringLiteral("free"), {QStringLiteral("-m")}, 2000, 2000);
-    runTool(&runner, QStringLiteral("cat"), {}, 2000, 2000, input);
+    runTool(&runner, QStringLiteral("free"), {QStringLiteral("-m")}, 2000);
+    runTool(&runner, QStringLiteral("cat"), {}, 2000, input);
     const int before = openDescriptors();
 
     int counts[5] = {};
@@ -331,25 +329,25 @@ void tst_toolrun::nothingLeftAfterManyRuns()
         ToolRun run;
         switch (i % 5) {
         case 0:
-            run = runTool(&runner, QStringLiteral("free"), {QStringLiteral("-m")}, 2000, 2000);
+            run = runTool(&runner, QStringLiteral("free"), {QStringLiteral("-m")}, 2000);
             counts[0] += run.finished && run.output.startsWith("  ") && run.output.contains("Mem:");
             break;
         case 1:
-            run = runTool(&runner, QStringLiteral("cat"), {}, 2000, 2000, input);
+            run = runTool(&runner, QStringLiteral("cat"), {}, 2000, input);
             counts[1] += run.finished && run.output == input;
             break;
         case 2:
-            run = runTool(&runner, QStringLiteral("ferrowisp-no-such-tool"), {}, 2000, 2000);
+            run = runTool(&runner, QStringLiteral("ferrowisp-no-such-tool"), {}, 2000);
             counts[2] += !run.started;
             break;
         case 3:
-            run = runTool(&runner, QStringLiteral("deaf"), {}, 2000, 2000, input);
+            run = runTool(&runner, QStringLiteral("deaf"), {}, 2000, input);
             counts[3] += run.finished && run.output == "done\n";
             break;
         case 4:
             // Only every twentieth run hangs, to keep the loop short.
             if (i % 20 == 4) {
-                run = runTool(&runner, QStringLiteral("hang"), {}, 2000, 20);
+                run = runTool(&runner, QStringLiteral("hang"), {}, 20);
                 counts[4] += run.started && !run.finished;
             } else {
                 ++counts[4];
