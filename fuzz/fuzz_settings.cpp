@@ -5,9 +5,9 @@
 //
 // Values in the toolkit's binary form ("@Variant(...)") are left out: the
 // toolkit's decoder reserves whatever count a list claims, so such a store
-// can end the program with an allocation failure. That is recorded by
-// tst_faults_settings and needs a fix in how the store is read; until then it
-// would be the only thing found here.
+// could end the program with an allocation failure. The gauge never hands one
+// to that reader: the settings store moves such a file aside first
+// (storeUsable, replayed by tst_faults_settings).
 #include "fuzz_text.h"
 #include "placement.h"
 #include "storedstate.h"

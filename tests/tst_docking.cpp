@@ -7,9 +7,11 @@
 // mouseMove only moves the cursor, and the offscreen cursor reports the
 // move with no button down, which the application drops before the gauge
 // (it does not track the pointer) ever sees it.
+#include "diagnostics.h"
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "placement.h"
+#include "screens.h"
 #include "testaccess.h"
 
 #include <QApplication>
@@ -25,13 +27,14 @@
 
 namespace {
 
-// The debug lines written while a test runs.
+// The program's debug lines written while a test runs.
 QStringList *debugLines = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
 void captureDebug(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtDebugMsg && debugLines)
+    if (type == QtDebugMsg && debugLines && context.category
+        && qstrcmp(context.category, lcFerrowisp().categoryName()) == 0)
         debugLines->append(message);
     if (previousHandler)
         previousHandler(type, context, message);

@@ -6,6 +6,7 @@
 // program must not die at start-up.
 #include "monitot.h"
 #include "placement.h"
+#include "screens.h"
 #include "testaccess.h"
 
 #include <QDir>

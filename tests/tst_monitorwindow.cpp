@@ -4,6 +4,7 @@
 // and ticking rows with real mouse clicks.
 #include "monitorwindow.h"
 #include "monitot.h"
+#include "processrows.h"
 #include "processtable.h"
 #include "procfs.h"
 #include "testaccess.h"
@@ -29,10 +30,8 @@
 
 namespace {
 
-const QString byMemory =
-    QStringLiteral("ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-pmem|head -16");
-const QString byCpu =
-    QStringLiteral("ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-%cpu|head -16");
+const QString byMemory = psPipeline(ProcessOrder::ByMemory);
+const QString byCpu = psPipeline(ProcessOrder::ByCpu);
 
 QString fixturePath(const QString &name)
 {

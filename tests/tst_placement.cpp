@@ -157,7 +157,8 @@ void tst_placement::foldAndUnfold()
     QFETCH(QRect, to);
 
     Fold rects{QRect(1, 2, 3, 4), QRect(5, 6, 7, 8)};
-    QVERIFY(fold ? foldRects(side, current, &rects) : unfoldRects(side, current, &rects));
+    QVERIFY(fold ? foldRects(Side(side), current, &rects)
+                 : unfoldRects(Side(side), current, &rects));
     QCOMPARE(rects.from, from);
     QCOMPARE(rects.to, to);
 }
@@ -168,8 +169,8 @@ void tst_placement::undockedNeverFolds()
     const QRect untouched(1, 2, 3, 4);
     for (int side : {-1, 3, -2, 42}) {
         Fold rects{untouched, untouched};
-        QVERIFY2(!foldRects(side, current, &rects), qPrintable(QString::number(side)));
-        QVERIFY2(!unfoldRects(side, current, &rects), qPrintable(QString::number(side)));
+        QVERIFY2(!foldRects(Side(side), current, &rects), qPrintable(QString::number(side)));
+        QVERIFY2(!unfoldRects(Side(side), current, &rects), qPrintable(QString::number(side)));
         QCOMPARE(rects.from, untouched);
         QCOMPARE(rects.to, untouched);
     }

@@ -6,6 +6,7 @@
 #include "processrows.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QtTest>
 
@@ -41,6 +42,8 @@ QString rootMask(const QVector<ProcessRow> &rows)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ProcessOrder)
+
 class tst_processrows : public QObject
 {
     Q_OBJECT
@@ -52,6 +55,8 @@ private slots:
     void cells();
     void brokenOutput_data();
     void brokenOutput();
+    void pipeline_data();
+    void pipeline();
 };
 
 void tst_processrows::fixtures_data()
@@ -236,6 +241,48 @@ void tst_processrows::brokenOutput()
     for (const ProcessRow &row : rows)
         lines.append(row.command);
     QCOMPARE(lines.join(QLatin1Char('|')), commands);
+}
+
+void tst_processrows::pipeline_data()
+{
+    QTest::addColumn<ProcessOrder>("order");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sortColumn"); // the cell the rows come sorted by
+
+    QTest::newRow("memory") << ProcessOrder::ByMemory
+                            << "ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-pmem|head -16"
+                            << 3;
+    QTest::newRow("cpu") << ProcessOrder::ByCpu
+                         << "ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-%cpu|head -16" << 2;
+}
+
+// The pipeline as the window runs it, through the real bash and ps: its
+// output parses into at most fifteen rows, largest first.
+void tst_processrows::pipeline()
+{
+    QFETCH(ProcessOrder, order);
+    QFETCH(QString, text);
+    QFETCH(int, sortColumn);
+    QCOMPARE(psPipeline(order), text);
+
+    QProcess bash;
+    bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), psPipeline(order)});
+    QVERIFY(bash.waitForFinished(60000));
+    QCOMPARE(bash.exitCode(), 0);
+    const QVector<ProcessRow> rows =
+        processRowsFromPs(QString::fromUtf8(bash.readAllStandardOutput()));
+    QVERIFY(!rows.isEmpty());
+    QVERIFY(rows.size() <= 15);
+    double previous = 1e9;
+    for (const ProcessRow &row : rows) {
+        bool ok = false;
+        QVERIFY(row.pid.toLongLong(&ok) > 0 && ok);
+        const double share = (sortColumn == 2 ? row.cpu : row.mem).toDouble(&ok);
+        QVERIFY2(ok, qPrintable(row.cpu + " " + row.mem));
+        QVERIFY2(share <= previous,
+                 qPrintable(QStringLiteral("%1 after %2").arg(share).arg(previous)));
+        previous = share;
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_processrows)

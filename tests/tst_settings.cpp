@@ -10,6 +10,7 @@
 // was; what a hand or a broken disk put there must not leave it unusable.
 #include "monitot.h"
 #include "placement.h"
+#include "screens.h"
 #include "storedstate.h"
 #include "testaccess.h"
 

@@ -11,7 +11,7 @@ row 30 is the liquid's surface.
 
 Usage, from the repository root:
     python3 tools/maketextures.py [OUTPUT_DIR]
-OUTPUT_DIR defaults to the resources directory next to this tools directory.
+OUTPUT_DIR defaults to src/ui/resources, beside the forms that use them.
 """
 
 import os
@@ -117,7 +117,7 @@ def main(argv):
     if len(argv) == 2:
         out_dir = argv[1]
     else:
-        out_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "resources")
+        out_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "src", "ui", "resources")
     out_dir = os.path.normpath(out_dir)
     try:
         os.makedirs(out_dir, exist_ok=True)

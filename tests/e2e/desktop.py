@@ -337,6 +337,13 @@ class Gadget:
         with open(self.log_path, encoding="utf-8", errors="replace") as f:
             return f.read()
 
+    def diagnostics(self):
+        """The program's own debug lines (category "ferrowisp"), one a line,
+        without the category prefix the toolkit writes before them."""
+        prefix = "ferrowisp: "
+        return "\n".join(line[len(prefix):] for line in self.log().splitlines()
+                         if line.startswith(prefix))
+
     def geometry(self):
         return self.desktop.geometry(self.gauge)
 
@@ -350,7 +357,7 @@ class Gadget:
     def animations(self):
         """How many fold or unfold animations have ended (the gauge logs
         each one)."""
-        return self.log().count("animationfinished")
+        return self.diagnostics().count("animationfinished")
 
     def hover(self, x, y, expected):
         """Moves the pointer to (x, y) and waits for the fold or unfold this

@@ -8,7 +8,7 @@ import os
 
 from desktop import Desktop, Gadget, check, main, near, read_png, wait_until
 
-RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
+RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "ui", "resources")
 TEXTURES = {name: read_png(os.path.join(RESOURCES, name + ".png")) for name in ("green", "yellow", "red")}
 THEME = {"green": (50, 162, 106), "yellow": (233, 119, 57), "red": (179, 10, 13)}
 

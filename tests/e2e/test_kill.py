@@ -46,7 +46,7 @@ def test_kill_the_hog():
 
         d.click(px + TICK[0], py + TICK[1])
         # Each tick change logs the kill list: the first row is the hog.
-        ticked = wait_until(lambda: re.search(r'^\("(\d+)"\)$', g.log(), re.M), 2)
+        ticked = wait_until(lambda: re.search(r'^\("(\d+)"\)$', g.diagnostics(), re.M), 2)
         check(ticked, f"ticking the first row listed nothing; log:\n{g.log()}")
         check(ticked.group(1) == str(hog.pid),
               f"the first row is pid {ticked.group(1)}, not the hog {hog.pid}")
@@ -57,7 +57,7 @@ def test_kill_the_hog():
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the hog still runs after 杀 死; log:\n{g.log()}")
         check(status == -15, f"the hog ended with {status}, not by SIGTERM")
-        check(f"kill {hog.pid}" in g.log(), "no kill command in the log")
+        check(f"kill {hog.pid}" in g.diagnostics(), "no kill command in the log")
         check(g.popup() == popup, "the process window closed on 杀 死")
 
 

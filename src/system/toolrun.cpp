@@ -423,9 +423,3 @@ ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &
     }
     return run;
 }
-
-QString outputText(const QByteArray &output)
-{
-    const int nul = output.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? output : output.left(nul));
-}

@@ -1,27 +1,19 @@
 #include "monitorwindow.h"
 #include "ui_monitorwindow.h"
 
+#include "diagnostics.h"
 #include "killpids.h"
 #include "monitot.h"
-#include "placement.h"
 #include "processrows.h"
+#include "screens.h"
 #include "theme.h"
 #include "toolrun.h"
 
-#include <QDebug>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTimer>
 
 namespace {
-
-// The pipelines the table is filled from: user, pid, CPU share, memory
-// share, command name and command line of every process, largest first,
-// cut to the header and fifteen processes.
-const QString byMemory =
-    QStringLiteral("ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-pmem|head -16");
-const QString byCpu =
-    QStringLiteral("ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-%cpu|head -16");
 
 // The pipeline and the kill may each take this long to finish.
 constexpr int toolFinishMs = 3000;
@@ -61,7 +53,7 @@ monitorwindow::monitorwindow(QWidget *parent)
     adjustSize();
     setFixedSize(230, 320);
 
-    command = byMemory;
+    command = psPipeline(ProcessOrder::ByMemory);
     process = new ToolProcess(this);
     timer = new QTimer(this);
     timer->setInterval(refreshMs);
@@ -163,6 +155,7 @@ void monitorwindow::stop_hide()
 
 void monitorwindow::on_pushButton_3_clicked()
 {
+    const QString byMemory = psPipeline(ProcessOrder::ByMemory);
     if (command == byMemory)
         return;
     command = byMemory;
@@ -171,6 +164,7 @@ void monitorwindow::on_pushButton_3_clicked()
 
 void monitorwindow::on_pushButton_2_clicked()
 {
+    const QString byCpu = psPipeline(ProcessOrder::ByCpu);
     if (command == byCpu)
         return;
     command = byCpu;
@@ -191,8 +185,8 @@ void monitorwindow::on_pushButton_clicked()
         ToolProcess killing;
         const ToolRun run = runTool(&killing, QStringLiteral("kill"), pids, toolFinishMs);
         if (run.started && run.finished)
-            qDebug() << text << pids.size() << " program killed.";
-        qDebug() << run.output;
+            qCDebug(lcFerrowisp) << text << pids.size() << " program killed.";
+        qCDebug(lcFerrowisp) << run.output;
     }
 
     killlist.clear();
@@ -232,7 +226,7 @@ void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
     case Qt::PartiallyChecked:
         break;
     }
-    qDebug() << killlist;
+    qCDebug(lcFerrowisp) << killlist;
 }
 
 void monitorwindow::mousePressEvent(QMouseEvent *event)

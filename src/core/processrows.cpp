@@ -3,6 +3,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+QString psPipeline(ProcessOrder order)
+{
+    return order == ProcessOrder::ByMemory
+               ? QStringLiteral("ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-pmem|head -16")
+               : QStringLiteral("ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-%cpu|head -16");
+}
+
 QVector<ProcessRow> processRowsFromPs(const QString &text)
 {
     // RUSER      PID %CPU %MEM COMMAND         COMMAND

@@ -2,9 +2,6 @@
 
 #include "placement.h"
 
-#include <QDebug>
-#include <QFile>
-
 namespace {
 
 QRect readGeometry(const QVariant &value, const QRect &fallback)
@@ -23,14 +20,14 @@ QRect readGeometry(const QVariant &value, const QRect &fallback)
     return rect;
 }
 
-int readSide(const QVariant &value)
+Side readSide(const QVariant &value)
 {
     // The INI store hands numbers back as text.
     bool ok = false;
     const int side = value.toString().trimmed().toInt(&ok);
     if (!ok || side < Floating || side > RightEdge)
         return Floating;
-    return side;
+    return static_cast<Side>(side);
 }
 
 bool readShowall(const QVariant &value)
@@ -54,20 +51,4 @@ StoredState storedState(const QVariant &geometry, const QVariant &side, const QV
     state.side = side.isValid() ? readSide(side) : Floating;
     state.showall = showall.isValid() ? readShowall(showall) : true;
     return state;
-}
-
-bool storeUsable(const QString &path)
-{
-    QFile store(path);
-    if (!store.open(QIODevice::ReadOnly))
-        return true; // no store yet, or none to read: the defaults apply
-    const bool binary = store.readAll().contains("@Variant(");
-    store.close();
-    if (!binary)
-        return true;
-    const QString aside = path + QStringLiteral(".unreadable");
-    QFile::remove(aside);
-    const bool moved = QFile::rename(path, aside);
-    qDebug() << "settings store holds binary values; moved aside to" << aside << moved;
-    return moved;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tooltext.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
@@ -55,6 +57,3 @@ private:
     friend ToolRun runTool(ToolProcess *runner, const QString &program,
                            const QStringList &arguments, int finishMs, const QByteArray &input);
 };
-
-// A tool's output as text: UTF-8, up to its first NUL byte.
-QString outputText(const QByteArray &output);

@@ -4,16 +4,21 @@
 #include <QRect>
 #include <QSize>
 
-// The edge a gauge is docked to.
-enum Side { Floating = -1, LeftEdge = 0, TopEdge = 1, RightEdge = 2 };
+// The edge a gauge is docked to, as it is stored. Any int converts, so a
+// stored value can be checked after the fact.
+enum Side : int { Floating = -1, LeftEdge = 0, TopEdge = 1, RightEdge = 2 };
 
 constexpr int gaugeWidth = 86;
 constexpr int gaugeHeight = 32;
 constexpr int tabThickness = 18; // the folded gauge shows this much of itself
+// The process window opens this far below the gauge's top edge, or this gap
+// above the gauge when it does not fit below.
+constexpr int popupBelow = gaugeHeight + 4;
+constexpr int popupGapAbove = 4;
 
 struct Drop
 {
-    int side = Floating;
+    Side side = Floating;
     QPoint pos;
 };
 
@@ -39,11 +44,11 @@ struct Fold
 // the right edge. The animation runs from `current`, so a fold that begins
 // while an unfold is still running turns it round without a jump, and a
 // gauge that already is a tab gets from == to.
-bool foldRects(int side, const QRect &current, Fold *fold);
+bool foldRects(Side side, const QRect &current, Fold *fold);
 
 // The unfold of a tab with geometry `current` on `side` into the full gauge,
 // anchored the same way; from == to when it already is the full gauge.
-bool unfoldRects(int side, const QRect &current, Fold *fold);
+bool unfoldRects(Side side, const QRect &current, Fold *fold);
 
 // Where the process window of size `popup` opens for a gauge at `gauge`:
 // below the gauge's top edge when it fits under it, otherwise above the gauge
@@ -52,6 +57,3 @@ QPoint popupPosition(QPoint gauge, QSize popup, QSize desktop, bool *above);
 
 // `geometry` moved, size kept, so that it lies fully on the desktop.
 QPoint clampOnto(const QRect &geometry, QSize desktop);
-
-// Width and height of the whole desktop, as the desktop widget reports them.
-QSize desktopSize();

@@ -1,8 +1,5 @@
 #include "placement.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
-
 Drop dropAt(const QRect &dropped, QSize desktop)
 {
     Drop drop{Floating, dropped.topLeft()};
@@ -23,7 +20,7 @@ Drop dropAt(const QRect &dropped, QSize desktop)
 namespace {
 
 // The size of the tab on `side`.
-QSize tabSize(int side)
+QSize tabSize(Side side)
 {
     if (side == TopEdge)
         return QSize(gaugeHeight, tabThickness);
@@ -32,7 +29,7 @@ QSize tabSize(int side)
 
 // `current` resized to `size`, keeping the corner or border that lies on the
 // edge it is docked to.
-QRect anchored(int side, const QRect &current, QSize size)
+QRect anchored(Side side, const QRect &current, QSize size)
 {
     QRect to(current.topLeft(), size);
     if (side == RightEdge)
@@ -40,14 +37,14 @@ QRect anchored(int side, const QRect &current, QSize size)
     return to;
 }
 
-bool docked(int side)
+bool docked(Side side)
 {
     return side == LeftEdge || side == TopEdge || side == RightEdge;
 }
 
 } // namespace
 
-bool foldRects(int side, const QRect &current, Fold *fold)
+bool foldRects(Side side, const QRect &current, Fold *fold)
 {
     if (!docked(side))
         return false;
@@ -55,7 +52,7 @@ bool foldRects(int side, const QRect &current, Fold *fold)
     return true;
 }
 
-bool unfoldRects(int side, const QRect &current, Fold *fold)
+bool unfoldRects(Side side, const QRect &current, Fold *fold)
 {
     if (!docked(side))
         return false;
@@ -72,7 +69,7 @@ QPoint popupPosition(QPoint gauge, QSize popup, QSize desktop, bool *above)
         x = 0;
 
     *above = desktop.height() - gauge.y() < popup.height();
-    const int y = *above ? gauge.y() - popup.height() - 4 : gauge.y() + 36;
+    const int y = *above ? gauge.y() - popup.height() - popupGapAbove : gauge.y() + popupBelow;
     return QPoint(x, y);
 }
 
@@ -90,10 +87,4 @@ QPoint clampOnto(const QRect &geometry, QSize desktop)
     else if (y > desktop.height() - geometry.height())
         y = desktop.height() - geometry.height();
     return QPoint(x, y);
-}
-
-QSize desktopSize()
-{
-    const QDesktopWidget *desktop = QApplication::desktop();
-    return QSize(desktop->width(), desktop->height());
 }

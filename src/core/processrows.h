@@ -14,8 +14,15 @@ struct ProcessRow
     bool root = false;
 };
 
-// Rows from the output of
-//   ps ax -o "%u %p %C" -o pmem -o "%c %a" --sort=... | head -16
+// The order of the process table.
+enum class ProcessOrder { ByMemory, ByCpu };
+
+// The pipeline, run by bash, that the process table is filled from: user,
+// pid, CPU share, memory share, command name and command line of every
+// process, largest first, cut to the header and fifteen processes.
+QString psPipeline(ProcessOrder order);
+
+// Rows from the output of that pipeline.
 // The header line and the last line (empty after the final newline, or cut
 // short when the pipeline was interrupted) are dropped; lines with fewer than
 // five words cannot fill a row and are skipped.

@@ -1,10 +1,13 @@
 #include "monitot.h"
 #include "ui_monitot.h"
 
+#include "diagnostics.h"
 #include "memstats.h"
 #include "monitorwindow.h"
 #include "netstats.h"
 #include "placement.h"
+#include "screens.h"
+#include "settingsstore.h"
 #include "storedstate.h"
 #include "theme.h"
 #include "toolrun.h"
@@ -12,14 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QDebug>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QPropertyAnimation>
-#include <QSettings>
 #include <QTimer>
 
 namespace {
@@ -199,7 +200,7 @@ void monitot::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
 
     if (showall) {
-        QLinearGradient panel(0, 0, 0, 32);
+        QLinearGradient panel(0, 0, 0, gaugeHeight);
         panel.setColorAt(0, Qt::white);
         panel.setColorAt(1, QColor(224, 224, 224));
         painter.setBrush(panel);
@@ -315,14 +316,15 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
         bool above = false;
         const QPoint at = popupPosition(pos(), killer->size(), desktop, &above);
         if (above)
-            qDebug() << "QApplication::desktop()->height()-this->y() < killer->height()" << at.y();
+            qCDebug(lcFerrowisp) << "QApplication::desktop()->height()-this->y() < killer->height()"
+                                 << at.y();
         killer->move(at);
         killer->getinfo();
         killer->show();
         killer->activateWindow();
     }
 
-    qDebug() << x() << y();
+    qCDebug(lcFerrowisp) << x() << y();
     clicked = true;
     saveset();
     event->accept();
@@ -341,7 +343,7 @@ void monitot::enterEvent(QEvent *event)
         return;
     showall = true;
     Fold fold;
-    if (!unfoldRects(side, geometry(), &fold) || fold.from == fold.to)
+    if (!unfoldRects(static_cast<Side>(side), geometry(), &fold) || fold.from == fold.to)
         return;
     animation->setDuration(animationMs);
     animation->setStartValue(fold.from);
@@ -358,7 +360,7 @@ void monitot::leaveEvent(QEvent *)
     if (geometry().contains(QCursor::pos()))
         return;
     Fold fold;
-    if (!foldRects(side, geometry(), &fold)) {
+    if (!foldRects(static_cast<Side>(side), geometry(), &fold)) {
         showall = true;
         return;
     }
@@ -383,8 +385,8 @@ void monitot::leaveEvent(QEvent *)
 
 void monitot::animationfinished()
 {
-    showall = width() > 85;
-    qDebug() << "animationfinished" << showall;
+    showall = width() >= gaugeWidth;
+    qCDebug(lcFerrowisp) << "animationfinished" << showall;
 }
 
 void monitot::poscheck()
@@ -393,24 +395,11 @@ void monitot::poscheck()
     new StartPlace(this, animation);
 }
 
-// Where the settings store lives; finding the file's name decodes no value.
-static QString storePath()
-{
-    return QSettings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp")).fileName();
-}
-
 void monitot::readset()
 {
-    // A key that is missing, or a store that cannot be read, leaves its value
-    // invalid, and storedState() gives the default for it.
-    QVariant geometry, storedSide, storedShowall;
-    if (storeUsable(storePath())) {
-        QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"), this);
-        geometry = settings.value(QStringLiteral("geometry"));
-        storedSide = settings.value(QStringLiteral("side"));
-        storedShowall = settings.value(QStringLiteral("showall"));
-    }
-    const StoredState state = storedState(geometry, storedSide, storedShowall, defaultGeometry());
+    const StoredValues stored = readStore();
+    const StoredState state =
+        storedState(stored.geometry, stored.side, stored.showall, defaultGeometry());
     setGeometry(state.geometry);
     side = state.side;
     showall = state.showall;
@@ -418,10 +407,5 @@ void monitot::readset()
 
 void monitot::saveset()
 {
-    if (!storeUsable(storePath()))
-        return;
-    QSettings settings(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"), this);
-    settings.setValue(QStringLiteral("geometry"), geometry());
-    settings.setValue(QStringLiteral("side"), side);
-    settings.setValue(QStringLiteral("showall"), showall);
+    writeStore(geometry(), side, showall);
 }

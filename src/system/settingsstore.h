@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QVariant>
+
+// The gauge's settings store: ~/.config/Quorvel/Ferrowisp.conf (under
+// $XDG_CONFIG_HOME when that is set), an INI file of three keys.
+struct StoredValues
+{
+    QVariant geometry;
+    QVariant side;
+    QVariant showall;
+};
+
+// The path of the store; finding it decodes no value.
+QString storePath();
+
+// The three stored values as the store hands them back; a missing key, or a
+// store that cannot be read, leaves its value invalid.
+StoredValues readStore();
+
+// Stores the gauge's place; nothing is written where the store is unusable.
+void writeStore(const QRect &geometry, int side, bool showall);
+
+// The gauge stores a rectangle, a number and a boolean, all as text. A store
+// holding a binary value ("@Variant(...)") was written by something else, and
+// the toolkit's reader trusts the lengths inside such a value: one claiming
+// two billion entries ends the program at every start. Such a store is moved
+// aside to `path` + ".unreadable", kept for the user, and the gauge starts
+// from its defaults. Returns false when such a store is still in place (it
+// could not be moved): it must then be neither read nor written.
+bool storeUsable(const QString &path);
