@@ -155,19 +155,20 @@ void monitorwindow::stop_hide()
 
 void monitorwindow::on_pushButton_3_clicked()
 {
-    const QString byMemory = psPipeline(ProcessOrder::ByMemory);
-    if (command == byMemory)
-        return;
-    command = byMemory;
-    getinfo();
+    sortby(ProcessOrder::ByMemory);
 }
 
 void monitorwindow::on_pushButton_2_clicked()
 {
-    const QString byCpu = psPipeline(ProcessOrder::ByCpu);
-    if (command == byCpu)
+    sortby(ProcessOrder::ByCpu);
+}
+
+void monitorwindow::sortby(ProcessOrder order)
+{
+    const QString pipeline = psPipeline(order);
+    if (command == pipeline)
         return;
-    command = byCpu;
+    command = pipeline;
     getinfo();
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+enum class ProcessOrder;
 class QTableWidgetItem;
 class QTimer;
 class ToolProcess;
@@ -42,6 +43,8 @@ protected:
 
 private:
     bool pidselected(const QString &pid);
+    // Refills the table in `order`, unless it is already in that order.
+    void sortby(ProcessOrder order);
 
     Ui_monitorwindow *ui;
     QPoint dragoffset;
