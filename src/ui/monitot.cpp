@@ -30,11 +30,6 @@ constexpr int toolFinishMs = 1000;
 
 constexpr int animationMs = 150;
 
-QRect defaultGeometry()
-{
-    const QSize desktop = desktopSize();
-    return QRect(desktop.width() - 100, desktop.height() - 100, gaugeWidth, gaugeHeight);
-}
 
 // Puts the gauge back, at its first paint, where start-up placed it. A window
 // manager that reparents the newly shown gauge can leave the toolkit believing
@@ -84,7 +79,7 @@ monitot::monitot(QWidget *parent)
     , ui(new Ui_monitot)
 {
     ui->setupUi(this);
-    setGeometry(defaultGeometry());
+    setGeometry(defaultGeometry(screenLayout()));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground, true);
 
@@ -121,6 +116,9 @@ monitot::monitot(QWidget *parent)
 
     readset();
     poscheck();
+
+    // Monitors come, go and change size while the gauge runs.
+    connect(new ScreenWatcher(this), SIGNAL(changed()), this, SLOT(followscreens()));
 }
 
 monitot::~monitot()
@@ -300,8 +298,8 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
 {
     setCursor(Qt::ArrowCursor);
 
-    const QSize desktop = desktopSize();
-    const Drop drop = dropAt(geometry(), desktop);
+    const ScreenArea screen = screenFor(screenLayout(), geometry());
+    const Drop drop = dropAt(geometry(), screen.geometry);
     side = drop.side;
     if (drop.pos != pos())
         move(drop.pos);
@@ -314,7 +312,7 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
 
     if (clicked) {
         bool above = false;
-        const QPoint at = popupPosition(pos(), killer->size(), desktop, &above);
+        const QPoint at = popupPosition(pos(), killer->size(), screen.available, &above);
         if (above)
             qCDebug(lcFerrowisp) << "QApplication::desktop()->height()-this->y() < killer->height()"
                                  << at.y();
@@ -391,15 +389,31 @@ void monitot::animationfinished()
 
 void monitot::poscheck()
 {
-    move(clampOnto(geometry(), desktopSize()));
+    // Only pulled onto the monitors: the gauge is kept where the store put
+    // it, docked or not, as long as it is wholly in sight.
+    move(placeOnScreens(screenLayout(), geometry(), Floating));
     new StartPlace(this, animation);
+}
+
+void monitot::followscreens()
+{
+    // A fold or unfold under way ends where it was going, so that the gauge
+    // is moved at its final size.
+    if (animation->state() == QAbstractAnimation::Running)
+        animation->setCurrentTime(animation->totalDuration());
+    const QPoint place = placeOnScreens(screenLayout(), geometry(), static_cast<Side>(side));
+    if (place == pos())
+        return;
+    qCDebug(lcFerrowisp) << "screens changed, moved from" << pos() << "to" << place;
+    move(place);
+    saveset();
 }
 
 void monitot::readset()
 {
     const StoredValues stored = readStore();
     const StoredState state =
-        storedState(stored.geometry, stored.side, stored.showall, defaultGeometry());
+        storedState(stored.geometry, stored.side, stored.showall, defaultGeometry(screenLayout()));
     setGeometry(state.geometry);
     side = state.side;
     showall = state.showall;

@@ -39,6 +39,7 @@ private slots:
     void animationfinished();
     void timeout();
     void openmoniter();
+    void followscreens();
 
 private:
     void getnetspeed();
