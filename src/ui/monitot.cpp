@@ -185,10 +185,18 @@ void monitot::getmemused()
 
 const QPixmap &monitot::texture(int percent)
 {
-    const int level = static_cast<int>(memLevel(percent));
-    if (textures[level].isNull())
-        textures[level] = QPixmap(textureFor(percent));
-    return textures[level];
+    // Where the gauge is drawn at more than one device pixel per pixel, the
+    // images made at twice the resolution, so the ball stays sharp.
+    const int scale = devicePixelRatioF() > 1 ? 2 : 1;
+    QPixmap &image = textures[static_cast<int>(memLevel(percent))];
+    if (image.isNull() || image.devicePixelRatio() != scale) {
+        QString path = textureFor(percent);
+        if (scale > 1)
+            path.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        image = QPixmap(path);
+        image.setDevicePixelRatio(scale);
+    }
+    return image;
 }
 
 void monitot::paintEvent(QPaintEvent *event)
@@ -215,7 +223,10 @@ void monitot::paintEvent(QPaintEvent *event)
 
     // The lowest rows of the window come from the texture's bright half: the
     // liquid rises 3 px for every 10 %.
-    const QPixmap window = texture(mempercent).copy(QRect(0, textureRow(mempercent), 30, 30));
+    const QPixmap &image = texture(mempercent);
+    const int scale = qRound(image.devicePixelRatio());
+    const QPixmap window =
+        image.copy(QRect(0, textureRow(mempercent) * scale, 30 * scale, 30 * scale));
     painter.setBrush(QBrush(Qt::green, window));
     painter.setPen(outline(QColor(210, 210, 210)));
 
