@@ -625,16 +625,16 @@ void tst_docking::followsScreens_data()
         << QRect(1902, 1000, 18, 32) << 2 << false << QRect(W - 18, H - 32, 18, 32);
     QTest::newRow("right tab left inside a grown screen")
         << QRect(W - 300, 300, 18, 32) << 2 << false << QRect(W - 18, 300, 18, 32);
-    QTest::newRow("right, expanded") << QRect(1834, 300, 86, 32) << 2 << true
-                                     << QRect(W - 86, 300, 86, 32);
+    QTest::newRow("right, expanded")
+        << QRect(1834, 300, 86, 32) << 2 << true << QRect(W - 86, 300, 86, 32);
     QTest::newRow("top tab past the right edge")
         << QRect(1500, 0, 32, 18) << 1 << false << QRect(W - 32, 0, 32, 18);
     QTest::newRow("floating, out of sight")
         << QRect(1820, 980, 86, 32) << -1 << true << QRect(W - 86, H - 32, 86, 32);
-    QTest::newRow("floating, in sight") << QRect(300, 200, 86, 32) << -1 << true
-                                        << QRect(300, 200, 86, 32);
-    QTest::newRow("left tab in place") << QRect(0, 200, 18, 32) << 0 << false
-                                       << QRect(0, 200, 18, 32);
+    QTest::newRow("floating, in sight")
+        << QRect(300, 200, 86, 32) << -1 << true << QRect(300, 200, 86, 32);
+    QTest::newRow("left tab in place")
+        << QRect(0, 200, 18, 32) << 0 << false << QRect(0, 200, 18, 32);
 }
 
 void tst_docking::followsScreens()

@@ -524,8 +524,8 @@ void tst_placement::placeOnScreens_data()
         << shrunk << QRect(1820, 980, 86, 32) << -1 << QPoint(938, 736);
     QTest::newRow("shrink, floating still in sight")
         << shrunk << QRect(300, 200, 86, 32) << -1 << QPoint(300, 200);
-    QTest::newRow("shrink, right tab") << shrunk << QRect(1902, 500, 18, 32) << 2
-                                       << QPoint(1006, 500);
+    QTest::newRow("shrink, right tab")
+        << shrunk << QRect(1902, 500, 18, 32) << 2 << QPoint(1006, 500);
     QTest::newRow("shrink, right tab below the new bottom")
         << shrunk << QRect(1902, 1000, 18, 32) << 2 << QPoint(1006, 736);
     QTest::newRow("shrink, right, expanded")
@@ -536,10 +536,9 @@ void tst_placement::placeOnScreens_data()
         << shrunk << QRect(0, 900, 18, 32) << 0 << QPoint(0, 736);
     // 1024x768 grows to 1920x1080: the right-edge tab follows the edge,
     // everything else stays.
-    QTest::newRow("grow, right tab") << grown << QRect(1006, 500, 18, 32) << 2
-                                     << QPoint(1902, 500);
-    QTest::newRow("grow, right, expanded") << grown << QRect(938, 0, 86, 32) << 2
-                                           << QPoint(1834, 0);
+    QTest::newRow("grow, right tab") << grown << QRect(1006, 500, 18, 32) << 2 << QPoint(1902, 500);
+    QTest::newRow("grow, right, expanded")
+        << grown << QRect(938, 0, 86, 32) << 2 << QPoint(1834, 0);
     QTest::newRow("grow, default spot of the small one")
         << grown << QRect(924, 668, 86, 32) << -1 << QPoint(924, 668);
     QTest::newRow("grow, top tab") << grown << QRect(500, 0, 32, 18) << 1 << QPoint(500, 0);

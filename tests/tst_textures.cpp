@@ -224,7 +224,8 @@ void TestTextures::sharpMatchesPlain()
 {
     QFETCH(QString, path);
     const QImage plain(path);
-    const QString sharpPath = QString(path).replace(QLatin1String(".png"), QLatin1String("@2x.png"));
+    const QString sharpPath =
+        QString(path).replace(QLatin1String(".png"), QLatin1String("@2x.png"));
     const QImage sharp(sharpPath);
     QVERIFY2(!sharp.isNull(), qPrintable(sharpPath + " does not load from the resources"));
     QCOMPARE(sharp.size(), QSize(2 * Width, 2 * Height));
@@ -233,8 +234,9 @@ void TestTextures::sharpMatchesPlain()
     for (int y = 0; y < 2 * Height; ++y) {
         const QRgb first = sharp.pixel(0, y);
         for (int x = 0; x < 2 * Width; ++x)
-            QVERIFY2(sharp.pixel(x, y) == first && qAlpha(first) == 255,
-                     qPrintable(QString("%1 row %2 is not one opaque colour").arg(sharpPath).arg(y)));
+            QVERIFY2(
+                sharp.pixel(x, y) == first && qAlpha(first) == 255,
+                qPrintable(QString("%1 row %2 is not one opaque colour").arg(sharpPath).arg(y)));
     }
     for (int r = 0; r < Height; ++r)
         QVERIFY2(sharp.pixel(0, 2 * r) == plain.pixel(0, r),

@@ -172,8 +172,9 @@ QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above)
 
 QPoint clampOnto(const QRect &geometry, const QRect &screen)
 {
-    return QPoint(into(geometry.x(), screen.left(), screen.x() + screen.width() - geometry.width()),
-                  into(geometry.y(), screen.top(), screen.y() + screen.height() - geometry.height()));
+    return QPoint(
+        into(geometry.x(), screen.left(), screen.x() + screen.width() - geometry.width()),
+        into(geometry.y(), screen.top(), screen.y() + screen.height() - geometry.height()));
 }
 
 QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side side)

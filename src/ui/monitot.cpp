@@ -30,7 +30,6 @@ constexpr int toolFinishMs = 1000;
 
 constexpr int animationMs = 150;
 
-
 // Puts the gauge back, at its first paint, where start-up placed it. A window
 // manager that reparents the newly shown gauge can leave the toolkit believing
 // it sits elsewhere (openbox: at 0,0, whenever the first configure event is

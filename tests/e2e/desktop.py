@@ -307,6 +307,28 @@ class Desktop:
                               capture_output=True, text=True)
         return "Map State: IsViewable" in done.stdout
 
+    # the screen
+
+    def add_mode(self, name, *timings):
+        """Makes a new mode (an xrandr modeline) available to Xvfb's one
+        output, named "screen"."""
+        self.run(["xrandr", "--newmode", name] + [str(t) for t in timings])
+        self.run(["xrandr", "--addmode", "screen", name])
+
+    def set_mode(self, name, width, height):
+        """Switches the screen to a mode and the desktop to its size, as a
+        laptop does when a monitor is plugged in or out. Xvfb cannot grow
+        past the size it was started with."""
+        self.run(["xrandr", "--output", "screen", "--mode", name, "--fb", f"{width}x{height}"])
+        self.width, self.height = width, height
+
+    def merge_resources(self, text):
+        """Adds X resources (e.g. "Xft.dpi: 192") as a desktop's settings do;
+        programs started afterwards read them."""
+        done = subprocess.run(["xrdb", "-merge"], input=text, env=self.env(), text=True,
+                              capture_output=True, timeout=20)
+        check(done.returncode == 0, f"xrdb -merge failed: {done.stderr.strip()}")
+
     def screenshot(self):
         blob = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
                               env=self.env(), capture_output=True, timeout=20).stdout
@@ -369,6 +391,15 @@ class Gadget:
         self.wait_geometry(expected)
         check(wait_until(lambda: self.animations() > before, 3),
               f"no animation ended on the way to {expected}")
+
+    def stored(self):
+        """The settings file as the gauge last wrote it ("" before that)."""
+        path = os.path.join(self.desktop.config, "Quorvel", "Ferrowisp.conf")
+        try:
+            with open(path, encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
 
     def popup(self):
         """The process window's id while it is shown, else None."""
