@@ -23,6 +23,13 @@ void preferX11OnWayland()
 
 int main(int argc, char **argv)
 {
+    // Follow the desktop's scale, as other Qt programs do: Xft.dpi 192 (a
+    // desktop at 200 %) draws everything twice as large and twice as sharp,
+    // and QT_SCALE_FACTOR still applies. Both must be set before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+
     preferX11OnWayland();
     // The gauge paints with the raster engine only. Left alone, the xcb
     // platform loads its GLX integration at start-up, which maps the whole

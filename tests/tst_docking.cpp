@@ -141,6 +141,9 @@ private slots:
     void enterOnExpandedGaugeDoesNothing_data();
     void enterOnExpandedGaugeDoesNothing();
     void misplacedGauge();
+    void followsScreens_data();
+    void followsScreens();
+    void followsScreensMidFold();
 
 private:
     QString storePath() const { return config->path() + "/Quorvel/Ferrowisp.conf"; }
@@ -601,6 +604,86 @@ void tst_docking::misplacedGauge()
     QVERIFY(killer(g)->isVisible());
     QCOMPARE(killer(g)->pos(), QPoint(380, 36));
     QCOMPARE(log, QStringList{"380 0"});
+}
+
+// The monitors changed under the gauge (here: it is where a larger screen had
+// room for it, or the screen stayed as it was). Docked, it goes back flush to
+// its edge at the size it had; floating, only when out of sight; the new
+// place is stored.
+void tst_docking::followsScreens_data()
+{
+    QTest::addColumn<QRect>("before");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("showall");
+    QTest::addColumn<QRect>("after");
+
+    const int W = desktopSize().width();
+    const int H = desktopSize().height();
+    QTest::newRow("right tab past the right edge")
+        << QRect(1902, 300, 18, 32) << 2 << false << QRect(W - 18, 300, 18, 32);
+    QTest::newRow("right tab past the bottom-right corner")
+        << QRect(1902, 1000, 18, 32) << 2 << false << QRect(W - 18, H - 32, 18, 32);
+    QTest::newRow("right tab left inside a grown screen")
+        << QRect(W - 300, 300, 18, 32) << 2 << false << QRect(W - 18, 300, 18, 32);
+    QTest::newRow("right, expanded")
+        << QRect(1834, 300, 86, 32) << 2 << true << QRect(W - 86, 300, 86, 32);
+    QTest::newRow("top tab past the right edge")
+        << QRect(1500, 0, 32, 18) << 1 << false << QRect(W - 32, 0, 32, 18);
+    QTest::newRow("floating, out of sight")
+        << QRect(1820, 980, 86, 32) << -1 << true << QRect(W - 86, H - 32, 86, 32);
+    QTest::newRow("floating, in sight")
+        << QRect(300, 200, 86, 32) << -1 << true << QRect(300, 200, 86, 32);
+    QTest::newRow("left tab in place")
+        << QRect(0, 200, 18, 32) << 0 << false << QRect(0, 200, 18, 32);
+}
+
+void tst_docking::followsScreens()
+{
+    QFETCH(QRect, before);
+    QFETCH(int, side);
+    QFETCH(bool, showall);
+    QFETCH(QRect, after);
+
+    monitot &g = *gauge;
+    TestAccess::side(g) = side;
+    TestAccess::showall(g) = showall;
+    g.setGeometry(before);
+    const QByteArray stored = readFile(storePath());
+
+    QVERIFY(QMetaObject::invokeMethod(&g, "followscreens"));
+    QCOMPARE(g.geometry(), after);
+    QCOMPARE(::side(g), side);
+    QCOMPARE(::showall(g), showall);
+    if (after == before) {
+        QCOMPARE(readFile(storePath()), stored);
+    } else {
+        const QString rect = QStringLiteral("geometry=@Rect(%1 %2 %3 %4)")
+                                 .arg(after.x())
+                                 .arg(after.y())
+                                 .arg(after.width())
+                                 .arg(after.height());
+        QVERIFY2(readFile(storePath()).contains(rect.toUtf8()), qPrintable(rect));
+    }
+}
+
+// A change that comes while the gauge folds: the fold ends, and the tab is
+// what goes onto the new edge.
+void tst_docking::followsScreensMidFold()
+{
+    monitot &g = *gauge;
+    const int W = desktop.width();
+    drag(g, QPoint(W - 50, 300));
+    QCOMPARE(side(g), 2);
+    // Docked at the right edge of a larger screen, folding towards it.
+    g.move(1834, 300);
+    leave(g);
+    QVERIFY(running(g));
+    QCOMPARE(animation(g)->endValue().toRect(), QRect(1902, 300, 18, 32));
+
+    QVERIFY(QMetaObject::invokeMethod(&g, "followscreens"));
+    QVERIFY(!running(g));
+    QCOMPARE(g.geometry(), QRect(W - 18, 300, 18, 32));
+    QVERIFY(!showall(g));
 }
 
 QTEST_MAIN(tst_docking)

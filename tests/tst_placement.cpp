@@ -11,7 +11,44 @@ namespace {
 const QSize small(1024, 768);
 const QSize wide(1920, 1080);
 
+ScreenArea monitor(const QRect &geometry, const QRect &available = QRect())
+{
+    return {geometry, available.isNull() ? geometry : available};
+}
+
+// The monitor arrangements the rules must hold on.
+ScreenLayout one()
+{
+    return {{monitor(QRect(0, 0, 1024, 768))}, 0};
+}
+ScreenLayout sideBySide()
+{
+    return {{monitor(QRect(0, 0, 1024, 768)), monitor(QRect(1024, 0, 1024, 768))}, 0};
+}
+// A laptop panel with a lower monitor to its right, tops aligned.
+ScreenLayout unequal()
+{
+    return {{monitor(QRect(0, 0, 1024, 768)), monitor(QRect(1024, 0, 1024, 600))}, 0};
+}
+// A wide monitor above the laptop's, which is the primary.
+ScreenLayout stacked()
+{
+    return {{monitor(QRect(0, 0, 1920, 1080)), monitor(QRect(0, 1080, 1366, 768))}, 1};
+}
+// A 28 px panel along the bottom.
+ScreenLayout panel()
+{
+    return {{monitor(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740))}, 0};
+}
+// The primary on the right, the other one left of it in negative x.
+ScreenLayout leftOfPrimary()
+{
+    return {{monitor(QRect(-1280, 0, 1280, 1024)), monitor(QRect(0, 0, 1024, 768))}, 1};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ScreenLayout)
 
 class tst_placement : public QObject
 {
@@ -27,6 +64,17 @@ private slots:
     void popupPosition();
     void clampOnto_data();
     void clampOnto();
+
+    void screenFor_data();
+    void screenFor();
+    void defaultGeometry_data();
+    void defaultGeometry();
+    void dropOnMonitors_data();
+    void dropOnMonitors();
+    void popupOnMonitors_data();
+    void popupOnMonitors();
+    void placeOnScreens_data();
+    void placeOnScreens();
 };
 
 void tst_placement::dropAt_data()
@@ -87,7 +135,7 @@ void tst_placement::dropAt()
     QFETCH(int, side);
     QFETCH(QPoint, settled);
 
-    const Drop drop = ::dropAt(dropped, desktop);
+    const Drop drop = ::dropAt(dropped, QRect(QPoint(0, 0), desktop));
     QCOMPARE(drop.side, side);
     QCOMPARE(drop.pos, settled);
 }
@@ -192,9 +240,10 @@ void tst_placement::popupPosition_data()
             << QPoint(300, H - 100) << QSize(230, 320) << d << QPoint(300, H - 424) << true;
         QTest::newRow(at + "near the top opens below")
             << QPoint(300, 100) << QSize(230, 320) << d << QPoint(300, 136) << false;
-        // H - y equal to the height still fits below.
+        // H - y equal to the height counts as room below, though the window
+        // then ends 36 px past the bottom: it moves up just enough to fit.
         QTest::newRow(at + "exactly fits below")
-            << QPoint(300, H - 320) << QSize(230, 320) << d << QPoint(300, H - 284) << false;
+            << QPoint(300, H - 320) << QSize(230, 320) << d << QPoint(300, H - 320) << false;
         QTest::newRow(at + "one short opens above")
             << QPoint(300, H - 319) << QSize(230, 320) << d << QPoint(300, H - 643) << true;
         QTest::newRow(at + "near the right edge")
@@ -221,7 +270,7 @@ void tst_placement::popupPosition()
     QFETCH(bool, above);
 
     bool opensAbove = !above;
-    QCOMPARE(::popupPosition(gauge, popup, desktop, &opensAbove), expected);
+    QCOMPARE(::popupPosition(gauge, popup, QRect(QPoint(0, 0), desktop), &opensAbove), expected);
     QCOMPARE(opensAbove, above);
 }
 
@@ -257,7 +306,284 @@ void tst_placement::clampOnto()
     QFETCH(QSize, desktop);
     QFETCH(QPoint, expected);
 
-    QCOMPARE(::clampOnto(geometry, desktop), expected);
+    QCOMPARE(::clampOnto(geometry, QRect(QPoint(0, 0), desktop)), expected);
+}
+
+void tst_placement::screenFor_data()
+{
+    QTest::addColumn<ScreenLayout>("layout");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QRect>("screen");
+
+    const QRect left(0, 0, 1024, 768);
+    const QRect right(1024, 0, 1024, 768);
+    const QRect low(1024, 0, 1024, 600);
+    QTest::newRow("one monitor") << one() << QRect(300, 200, 86, 32) << left;
+    QTest::newRow("far off the only monitor") << one() << QRect(5000, -900, 86, 32) << left;
+    // Straddling the seam: the centre decides (x 1024 for the first row,
+    // 1023 for the second).
+    QTest::newRow("centre just right of the seam")
+        << sideBySide() << QRect(982, 300, 86, 32) << right;
+    QTest::newRow("centre just left of the seam")
+        << sideBySide() << QRect(981, 300, 86, 32) << left;
+    // Below the lower monitor's bottom, beside the taller one: on neither.
+    // 66 px below the lower one, 119 px right of the taller one.
+    QTest::newRow("under the lower monitor") << unequal() << QRect(1100, 650, 86, 32) << low;
+    QTest::newRow("beside the taller monitor, low")
+        << unequal() << QRect(1000, 740, 86, 32) << left;
+    QTest::newRow("stacked, lower one")
+        << stacked() << QRect(100, 1070, 86, 32) << QRect(0, 1080, 1366, 768);
+    QTest::newRow("stacked, right of the lower one")
+        << stacked() << QRect(1500, 1500, 86, 32) << QRect(0, 1080, 1366, 768);
+    QTest::newRow("negative x") << leftOfPrimary() << QRect(-50, 10, 86, 32)
+                                << QRect(-1280, 0, 1280, 1024);
+    QTest::newRow("no monitors") << ScreenLayout() << QRect(300, 200, 86, 32) << QRect();
+}
+
+void tst_placement::screenFor()
+{
+    QFETCH(ScreenLayout, layout);
+    QFETCH(QRect, rect);
+    QFETCH(QRect, screen);
+
+    QCOMPARE(::screenFor(layout, rect).geometry, screen);
+}
+
+void tst_placement::defaultGeometry_data()
+{
+    QTest::addColumn<ScreenLayout>("layout");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("one monitor") << one() << QRect(924, 668, 86, 32);
+    QTest::newRow("wide monitor") << ScreenLayout{{monitor(QRect(0, 0, 1920, 1080))}, 0}
+                                  << QRect(1820, 980, 86, 32);
+    // The bounding box is 2048 x 768: W - 100 of it would be on the right
+    // monitor, H - 100 of it below the lower one's bottom.
+    QTest::newRow("unequal, primary left") << unequal() << QRect(924, 668, 86, 32);
+    QTest::newRow("unequal, primary right")
+        << ScreenLayout{unequal().screens, 1} << QRect(1948, 500, 86, 32);
+    QTest::newRow("stacked, primary below") << stacked() << QRect(1266, 1748, 86, 32);
+    QTest::newRow("primary right of a monitor in negative x")
+        << leftOfPrimary() << QRect(924, 668, 86, 32);
+    // Panels do not move it: it has always sat 100 px in from the corner.
+    QTest::newRow("panel") << panel() << QRect(924, 668, 86, 32);
+}
+
+void tst_placement::defaultGeometry()
+{
+    QFETCH(ScreenLayout, layout);
+    QFETCH(QRect, expected);
+
+    const QRect spot = ::defaultGeometry(layout);
+    QCOMPARE(spot, expected);
+    // Wholly on the primary monitor.
+    QVERIFY(layout.screens.at(layout.primary).geometry.contains(spot));
+}
+
+// Drops as the gauge makes them: on the monitor that holds the dropped
+// gauge's centre, or the nearest one.
+void tst_placement::dropOnMonitors_data()
+{
+    QTest::addColumn<ScreenLayout>("layout");
+    QTest::addColumn<QRect>("dropped");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QPoint>("settled");
+
+    QTest::newRow("one monitor, right edge")
+        << one() << QRect(1000, 300, 86, 32) << 2 << QPoint(938, 300);
+    // Each monitor's edges dock, the seam between two included.
+    QTest::newRow("side by side, right edge of the left")
+        << sideBySide() << QRect(960, 300, 86, 32) << 2 << QPoint(938, 300);
+    QTest::newRow("side by side, left edge of the right")
+        << sideBySide() << QRect(1000, 300, 86, 32) << 0 << QPoint(1024, 300);
+    QTest::newRow("side by side, middle of the right floats")
+        << sideBySide() << QRect(1500, 300, 86, 32) << -1 << QPoint(1500, 300);
+    QTest::newRow("side by side, far right edge")
+        << sideBySide() << QRect(2040, 300, 86, 32) << 2 << QPoint(1962, 300);
+    QTest::newRow("side by side, top of the right")
+        << sideBySide() << QRect(1500, -10, 86, 32) << 1 << QPoint(1500, 0);
+    QTest::newRow("side by side, right tab kept flush")
+        << sideBySide() << QRect(2030, 300, 18, 32) << 2 << QPoint(2030, 300);
+    QTest::newRow("unequal, right edge of the lower, low")
+        << unequal() << QRect(2000, 560, 86, 32) << 2 << QPoint(1962, 560);
+    // Dropped below the lower monitor: nearest to it, so it floats there
+    // (there is no bottom dock), and start-up or the next change of monitors
+    // pulls it in.
+    QTest::newRow("unequal, under the lower")
+        << unequal() << QRect(1500, 650, 86, 32) << -1 << QPoint(1500, 650);
+    QTest::newRow("stacked, top of the lower")
+        << stacked() << QRect(500, 1075, 86, 32) << 1 << QPoint(500, 1080);
+    QTest::newRow("stacked, right edge of the lower")
+        << stacked() << QRect(1300, 1500, 86, 32) << 2 << QPoint(1280, 1500);
+    QTest::newRow("stacked, right edge of the upper")
+        << stacked() << QRect(1900, 500, 86, 32) << 2 << QPoint(1834, 500);
+    QTest::newRow("negative x, left edge")
+        << leftOfPrimary() << QRect(-1300, 500, 86, 32) << 0 << QPoint(-1280, 500);
+    QTest::newRow("negative x, top-left corner")
+        << leftOfPrimary() << QRect(-1290, -8, 86, 32) << 0 << QPoint(-1280, 0);
+    // The panel is under the gauge's whole-monitor edges: docking is as on
+    // the bare monitor.
+    QTest::newRow("panel, top") << panel() << QRect(500, -3, 86, 32) << 1 << QPoint(500, 0);
+    QTest::newRow("panel, over the panel floats")
+        << panel() << QRect(500, 745, 86, 32) << -1 << QPoint(500, 745);
+}
+
+void tst_placement::dropOnMonitors()
+{
+    QFETCH(ScreenLayout, layout);
+    QFETCH(QRect, dropped);
+    QFETCH(int, side);
+    QFETCH(QPoint, settled);
+
+    const Drop drop = ::dropAt(dropped, ::screenFor(layout, dropped).geometry);
+    QCOMPARE(drop.side, side);
+    QCOMPARE(drop.pos, settled);
+}
+
+// The process window as a click opens it: within the free part of the
+// gauge's monitor, wholly.
+void tst_placement::popupOnMonitors_data()
+{
+    QTest::addColumn<ScreenLayout>("layout");
+    QTest::addColumn<QRect>("gauge");
+    QTest::addColumn<QSize>("popup");
+    QTest::addColumn<QPoint>("expected");
+    QTest::addColumn<bool>("above");
+
+    const QSize kill(230, 320);
+    const ScreenLayout short600{{monitor(QRect(0, 0, 1024, 600))}, 0};
+    // The rule puts it at y -24: moved down to the top.
+    QTest::newRow("1024x600, gauge at 500,300")
+        << short600 << QRect(500, 300, 86, 32) << kill << QPoint(500, 0) << true;
+    // Twice the scale on 1024x768 leaves 512x384 logical pixels.
+    const ScreenLayout doubled{{monitor(QRect(0, 0, 512, 384))}, 0};
+    QTest::newRow("scaled 2x, default spot")
+        << doubled << QRect(412, 284, 86, 32) << kill << QPoint(282, 0) << true;
+    QTest::newRow("scaled 2x, right-edge tab")
+        << doubled << QRect(494, 0, 18, 32) << kill << QPoint(282, 36) << false;
+    QTest::newRow("scaled 2x, right edge, low")
+        << doubled << QRect(426, 200, 86, 32) << kill << QPoint(282, 0) << true;
+    // Taller than the monitor: the top, with its buttons, stays in sight.
+    QTest::newRow("taller than the monitor")
+        << ScreenLayout{{monitor(QRect(0, 0, 800, 300))}, 0} << QRect(100, 100, 86, 32) << kill
+        << QPoint(100, 0) << true;
+    QTest::newRow("side by side, right edge of the left")
+        << sideBySide() << QRect(938, 100, 86, 32) << kill << QPoint(794, 136) << false;
+    QTest::newRow("side by side, left edge of the right")
+        << sideBySide() << QRect(1024, 100, 86, 32) << kill << QPoint(1024, 136) << false;
+    QTest::newRow("unequal, low on the lower")
+        << unequal() << QRect(1500, 500, 86, 32) << kill << QPoint(1500, 176) << true;
+    // 350 px below the gauge's top count as room below, but the window opens
+    // 36 px down and would end 6 px past the bottom: it moves up by 6.
+    QTest::newRow("unequal, high on the lower")
+        << unequal() << QRect(1500, 250, 86, 32) << kill << QPoint(1500, 280) << false;
+    QTest::newRow("stacked, top of the lower")
+        << stacked() << QRect(500, 1080, 86, 32) << kill << QPoint(500, 1116) << false;
+    QTest::newRow("stacked, bottom of the upper")
+        << stacked() << QRect(500, 1048, 86, 32) << kill << QPoint(500, 724) << true;
+    QTest::newRow("negative x, left edge")
+        << leftOfPrimary() << QRect(-1280, 100, 86, 32) << kill << QPoint(-1280, 136) << false;
+    // The panel's 28 px are no room: 320 px below y 430 would reach 750.
+    QTest::newRow("panel, just too low for below")
+        << panel() << QRect(300, 430, 86, 32) << kill << QPoint(300, 106) << true;
+    QTest::newRow("panel, room below")
+        << panel() << QRect(300, 400, 86, 32) << kill << QPoint(300, 420) << false;
+}
+
+void tst_placement::popupOnMonitors()
+{
+    QFETCH(ScreenLayout, layout);
+    QFETCH(QRect, gauge);
+    QFETCH(QSize, popup);
+    QFETCH(QPoint, expected);
+    QFETCH(bool, above);
+
+    const QRect area = ::screenFor(layout, gauge).available;
+    bool opensAbove = !above;
+    const QPoint at = ::popupPosition(gauge.topLeft(), popup, area, &opensAbove);
+    QCOMPARE(at, expected);
+    QCOMPARE(opensAbove, above);
+    if (popup.height() <= area.height())
+        QVERIFY(area.contains(QRect(at, popup)));
+}
+
+// Where the gauge goes when the monitors change under it (the layout is the
+// new one), and where start-up puts a restored floating gauge.
+void tst_placement::placeOnScreens_data()
+{
+    QTest::addColumn<ScreenLayout>("layout");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QPoint>("expected");
+
+    const ScreenLayout shrunk = one();
+    const ScreenLayout grown{{monitor(QRect(0, 0, 1920, 1080))}, 0};
+
+    // 1920x1080 shrinks to 1024x768.
+    QTest::newRow("shrink, default spot")
+        << shrunk << QRect(1820, 980, 86, 32) << -1 << QPoint(938, 736);
+    QTest::newRow("shrink, floating still in sight")
+        << shrunk << QRect(300, 200, 86, 32) << -1 << QPoint(300, 200);
+    QTest::newRow("shrink, right tab")
+        << shrunk << QRect(1902, 500, 18, 32) << 2 << QPoint(1006, 500);
+    QTest::newRow("shrink, right tab below the new bottom")
+        << shrunk << QRect(1902, 1000, 18, 32) << 2 << QPoint(1006, 736);
+    QTest::newRow("shrink, right, expanded")
+        << shrunk << QRect(1834, 500, 86, 32) << 2 << QPoint(938, 500);
+    QTest::newRow("shrink, top tab past the right")
+        << shrunk << QRect(1500, 0, 32, 18) << 1 << QPoint(992, 0);
+    QTest::newRow("shrink, left tab below the bottom")
+        << shrunk << QRect(0, 900, 18, 32) << 0 << QPoint(0, 736);
+    // 1024x768 grows to 1920x1080: the right-edge tab follows the edge,
+    // everything else stays.
+    QTest::newRow("grow, right tab") << grown << QRect(1006, 500, 18, 32) << 2 << QPoint(1902, 500);
+    QTest::newRow("grow, right, expanded")
+        << grown << QRect(938, 0, 86, 32) << 2 << QPoint(1834, 0);
+    QTest::newRow("grow, default spot of the small one")
+        << grown << QRect(924, 668, 86, 32) << -1 << QPoint(924, 668);
+    QTest::newRow("grow, top tab") << grown << QRect(500, 0, 32, 18) << 1 << QPoint(500, 0);
+    QTest::newRow("grow, left tab") << grown << QRect(0, 300, 18, 32) << 0 << QPoint(0, 300);
+
+    // A floating gauge across the seam of two monitors is in sight: it stays.
+    QTest::newRow("side by side, across the seam")
+        << sideBySide() << QRect(1000, 300, 86, 32) << -1 << QPoint(1000, 300);
+    // Across the seam of unequal ones, partly below the lower: onto the
+    // nearer monitor (the taller left one, 43 px away; the lower is 32 + 200).
+    QTest::newRow("unequal, across the seam, low")
+        << unequal() << QRect(981, 700, 86, 32) << -1 << QPoint(938, 700);
+    QTest::newRow("unequal, under the lower")
+        << unequal() << QRect(1500, 650, 86, 32) << -1 << QPoint(1500, 568);
+    // The right monitor was unplugged: the gauge that was on it comes over.
+    QTest::newRow("monitor removed, floating")
+        << one() << QRect(1500, 300, 86, 32) << -1 << QPoint(938, 300);
+    QTest::newRow("monitor removed, right tab")
+        << one() << QRect(2030, 300, 18, 32) << 2 << QPoint(1006, 300);
+    QTest::newRow("monitor removed, left tab of the right monitor")
+        << one() << QRect(1024, 300, 18, 32) << 0 << QPoint(0, 300);
+    // Docked at the seam, right edge of the left monitor: that is its monitor.
+    QTest::newRow("side by side, right tab at the seam")
+        << sideBySide() << QRect(1006, 300, 18, 32) << 2 << QPoint(1006, 300);
+    QTest::newRow("stacked, left tab on the lower")
+        << stacked() << QRect(0, 1500, 18, 32) << 0 << QPoint(0, 1500);
+    QTest::newRow("stacked, gone off the bottom")
+        << stacked() << QRect(100, 1900, 86, 32) << -1 << QPoint(100, 1816);
+    QTest::newRow("negative x, off the left")
+        << leftOfPrimary() << QRect(-1400, 300, 86, 32) << -1 << QPoint(-1280, 300);
+    // Panels leave the gauge where it is.
+    QTest::newRow("panel, over the panel")
+        << panel() << QRect(500, 736, 86, 32) << -1 << QPoint(500, 736);
+    QTest::newRow("no monitors") << ScreenLayout() << QRect(300, 200, 86, 32) << -1
+                                 << QPoint(300, 200);
+}
+
+void tst_placement::placeOnScreens()
+{
+    QFETCH(ScreenLayout, layout);
+    QFETCH(QRect, geometry);
+    QFETCH(int, side);
+    QFETCH(QPoint, expected);
+
+    QCOMPARE(::placeOnScreens(layout, geometry, Side(side)), expected);
 }
 
 QTEST_APPLESS_MAIN(tst_placement)

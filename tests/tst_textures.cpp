@@ -102,6 +102,8 @@ private slots:
     void halves();
     void rowColour_data();
     void rowColour();
+    void sharpMatchesPlain_data() { addPathRows(); }
+    void sharpMatchesPlain();
 };
 
 // Size, 8-bit RGBA, fully opaque, one colour per row.
@@ -212,6 +214,53 @@ void TestTextures::rowColour()
     QVERIFY2(
         close,
         qPrintable(QString("row %1 is %2, expected %3").arg(row).arg(hex(actual), hex(expected))));
+}
+
+// The image drawn on screens at twice the scale: twice the size, opaque,
+// one colour per row; row 2r is the plain image's row r, each row between
+// lies between its neighbours (half a step of the run), and the last row of
+// each half repeats the one above it, so the surface stays one clean step.
+void TestTextures::sharpMatchesPlain()
+{
+    QFETCH(QString, path);
+    const QImage plain(path);
+    const QString sharpPath =
+        QString(path).replace(QLatin1String(".png"), QLatin1String("@2x.png"));
+    const QImage sharp(sharpPath);
+    QVERIFY2(!sharp.isNull(), qPrintable(sharpPath + " does not load from the resources"));
+    QCOMPARE(sharp.size(), QSize(2 * Width, 2 * Height));
+    QCOMPARE(sharp.depth(), 32);
+
+    for (int y = 0; y < 2 * Height; ++y) {
+        const QRgb first = sharp.pixel(0, y);
+        for (int x = 0; x < 2 * Width; ++x)
+            QVERIFY2(
+                sharp.pixel(x, y) == first && qAlpha(first) == 255,
+                qPrintable(QString("%1 row %2 is not one opaque colour").arg(sharpPath).arg(y)));
+    }
+    for (int r = 0; r < Height; ++r)
+        QVERIFY2(sharp.pixel(0, 2 * r) == plain.pixel(0, r),
+                 qPrintable(QString("row %1 is %2, plain row %3 is %4")
+                                .arg(2 * r)
+                                .arg(hex(sharp.pixel(0, 2 * r)))
+                                .arg(r)
+                                .arg(hex(plain.pixel(0, r)))));
+    for (int y = 1; y < 2 * Height; y += 2) {
+        const QRgb row = sharp.pixel(0, y);
+        if (y == 2 * Half - 1 || y == 2 * Height - 1) {
+            QCOMPARE(hex(row), hex(sharp.pixel(0, y - 1)));
+            continue;
+        }
+        const QRgb before = sharp.pixel(0, y - 1);
+        const QRgb after = sharp.pixel(0, y + 1);
+        const auto between = [](int c, int a, int b) { return c >= qMin(a, b) && c <= qMax(a, b); };
+        QVERIFY2(between(qRed(row), qRed(before), qRed(after))
+                     && between(qGreen(row), qGreen(before), qGreen(after))
+                     && between(qBlue(row), qBlue(before), qBlue(after)),
+                 qPrintable(QString("row %1 (%2) is not between %3 and %4")
+                                .arg(y)
+                                .arg(hex(row), hex(before), hex(after))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTextures)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the three textures of the gauge's memory ball: green.png, yellow.png
-and red.png, chosen by how full memory is.
+and red.png, chosen by how full memory is, and each at twice the resolution
+(green@2x.png, ...) for screens that draw everything twice as large.
 
 Each image is 34 x 60, opaque RGBA, one colour per pixel row. The upper half
 (rows 0-29) is a dark gradient, the empty part of the ball; the lower half
@@ -8,6 +9,10 @@ Each image is 34 x 60, opaque RGBA, one colour per pixel row. The upper half
 out of the image starting at row percent*30/100, so an empty ball shows only
 dark rows, a full one only bright rows, and in between the jump from row 29 to
 row 30 is the liquid's surface.
+
+The @2x images are 68 x 120: the same anchors at twice their rows, so that
+row 2r is row r of the plain image and the rows between run half a step; the
+last row of each half repeats the one above it.
 
 Usage, from the repository root:
     python3 tools/maketextures.py [OUTPUT_DIR]
@@ -70,11 +75,15 @@ def half_colours(anchors):
     return rows
 
 
-def texture_rows(halves):
+def texture_rows(halves, scale=1):
     top, bottom = halves
     if top[0][0] != 0 or top[-1][0] + 1 != bottom[0][0] or bottom[-1][0] != HEIGHT - 1:
         raise ValueError("halves must cover rows 0 to %d without a gap" % (HEIGHT - 1))
-    return half_colours(top) + half_colours(bottom)
+    rows = []
+    for half in (top, bottom):
+        colours = half_colours([(row * scale, colour) for row, colour in half])
+        rows += colours + colours[-1:] * (scale - 1)
+    return rows
 
 
 def png_chunk(kind, data):
@@ -122,9 +131,10 @@ def main(argv):
     try:
         os.makedirs(out_dir, exist_ok=True)
         for name, halves in TEXTURES.items():
-            path = os.path.join(out_dir, name)
-            write_file(path, encode_png(texture_rows(halves)))
-            print(path)
+            for scale, suffix in ((1, ".png"), (2, "@2x.png")):
+                path = os.path.join(out_dir, name[:-len(".png")] + suffix)
+                write_file(path, encode_png(texture_rows(halves, scale), WIDTH * scale))
+                print(path)
     except (OSError, ValueError) as error:
         sys.stderr.write("maketextures: %s\n" % error)
         return 1

@@ -1,18 +1,112 @@
 #include "placement.h"
 
-Drop dropAt(const QRect &dropped, QSize desktop)
+#include <limits>
+
+namespace {
+
+// Squared distance from `point` to the nearest pixel of `rect`.
+qint64 distanceSquared(const QRect &rect, QPoint point)
 {
-    Drop drop{Floating, dropped.topLeft()};
-    if (drop.pos.y() <= 0) {
-        drop.side = TopEdge;
-        drop.pos.setY(0);
+    qint64 dx = 0;
+    if (point.x() < rect.left())
+        dx = rect.left() - point.x();
+    else if (point.x() > rect.right())
+        dx = point.x() - rect.right();
+    qint64 dy = 0;
+    if (point.y() < rect.top())
+        dy = rect.top() - point.y();
+    else if (point.y() > rect.bottom())
+        dy = point.y() - rect.bottom();
+    return dx * dx + dy * dy;
+}
+
+// `value` moved the least into [low, high]; `low` when the range is empty,
+// so that a window larger than the monitor keeps its top-left corner on it.
+int into(int value, int low, int high)
+{
+    if (value > high)
+        value = high;
+    if (value < low)
+        value = low;
+    return value;
+}
+
+// Whether every pixel of `rect` lies on one of the monitors: what is left of
+// it after each monitor's area is cut away must be nothing.
+bool covered(const QRect &rect, const QVector<ScreenArea> &screens)
+{
+    QVector<QRect> left{rect};
+    for (const ScreenArea &screen : screens) {
+        const QRect &cut = screen.geometry;
+        QVector<QRect> rest;
+        for (const QRect &piece : qAsConst(left)) {
+            const QRect common = piece.intersected(cut);
+            if (common.isEmpty()) {
+                rest.append(piece);
+                continue;
+            }
+            // Up to four pieces around the common part: above, below, and
+            // left and right of it in its rows.
+            if (piece.top() < common.top())
+                rest.append(QRect(QPoint(piece.left(), piece.top()),
+                                  QPoint(piece.right(), common.top() - 1)));
+            if (common.bottom() < piece.bottom())
+                rest.append(QRect(QPoint(piece.left(), common.bottom() + 1),
+                                  QPoint(piece.right(), piece.bottom())));
+            if (piece.left() < common.left())
+                rest.append(QRect(QPoint(piece.left(), common.top()),
+                                  QPoint(common.left() - 1, common.bottom())));
+            if (common.right() < piece.right())
+                rest.append(QRect(QPoint(common.right() + 1, common.top()),
+                                  QPoint(piece.right(), common.bottom())));
+        }
+        left = rest;
     }
-    if (drop.pos.x() <= 0) {
+    return left.isEmpty();
+}
+
+} // namespace
+
+ScreenArea screenFor(const ScreenLayout &layout, const QRect &rect)
+{
+    const QPoint centre = rect.center();
+    const ScreenArea *nearest = nullptr;
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (const ScreenArea &screen : layout.screens) {
+        const qint64 distance = distanceSquared(screen.geometry, centre);
+        if (distance < best) {
+            best = distance;
+            nearest = &screen;
+        }
+    }
+    return nearest ? *nearest : ScreenArea();
+}
+
+QRect defaultGeometry(const ScreenLayout &layout)
+{
+    QRect primary;
+    if (layout.primary >= 0 && layout.primary < layout.screens.size())
+        primary = layout.screens.at(layout.primary).geometry;
+    else if (!layout.screens.isEmpty())
+        primary = layout.screens.first().geometry;
+    return QRect(primary.x() + primary.width() - 100, primary.y() + primary.height() - 100,
+                 gaugeWidth, gaugeHeight);
+}
+
+Drop dropAt(const QRect &dropped, const QRect &screen)
+{
+    const int right = screen.x() + screen.width();
+    Drop drop{Floating, dropped.topLeft()};
+    if (drop.pos.y() <= screen.top()) {
+        drop.side = TopEdge;
+        drop.pos.setY(screen.top());
+    }
+    if (drop.pos.x() <= screen.left()) {
         drop.side = LeftEdge;
-        drop.pos.setX(0);
-    } else if (drop.pos.x() >= desktop.width() - gaugeWidth) {
+        drop.pos.setX(screen.left());
+    } else if (drop.pos.x() >= right - gaugeWidth) {
         drop.side = RightEdge;
-        drop.pos.setX(desktop.width() - dropped.width());
+        drop.pos.setX(right - dropped.width());
     }
     return drop;
 }
@@ -60,31 +154,59 @@ bool unfoldRects(Side side, const QRect &current, Fold *fold)
     return true;
 }
 
-QPoint popupPosition(QPoint gauge, QSize popup, QSize desktop, bool *above)
+QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above)
 {
+    const int right = area.x() + area.width();
+    const int bottom = area.y() + area.height();
     int x = gauge.x();
-    if (x > desktop.width() - popup.width())
-        x = desktop.width() - popup.width();
-    else if (x < 0)
-        x = 0;
+    if (x > right - popup.width())
+        x = right - popup.width();
+    else if (x < area.left())
+        x = area.left();
 
-    *above = desktop.height() - gauge.y() < popup.height();
+    *above = bottom - gauge.y() < popup.height();
     const int y = *above ? gauge.y() - popup.height() - popupGapAbove : gauge.y() + popupBelow;
-    return QPoint(x, y);
+    return QPoint(into(x, area.left(), right - popup.width()),
+                  into(y, area.top(), bottom - popup.height()));
 }
 
-QPoint clampOnto(const QRect &geometry, QSize desktop)
+QPoint clampOnto(const QRect &geometry, const QRect &screen)
 {
-    int x = geometry.x();
-    if (x < 0)
-        x = 0;
-    else if (x > desktop.width() - geometry.width())
-        x = desktop.width() - geometry.width();
+    return QPoint(
+        into(geometry.x(), screen.left(), screen.x() + screen.width() - geometry.width()),
+        into(geometry.y(), screen.top(), screen.y() + screen.height() - geometry.height()));
+}
 
-    int y = geometry.y();
-    if (y < 0)
-        y = 0;
-    else if (y > desktop.height() - geometry.height())
-        y = desktop.height() - geometry.height();
-    return QPoint(x, y);
+QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side side)
+{
+    if (layout.screens.isEmpty())
+        return geometry.topLeft();
+
+    if (docked(side)) {
+        const QRect screen = screenFor(layout, geometry).geometry;
+        QPoint place = clampOnto(geometry, screen);
+        if (side == LeftEdge)
+            place.setX(screen.left());
+        else if (side == TopEdge)
+            place.setY(screen.top());
+        else
+            place.setX(screen.x() + screen.width() - geometry.width());
+        return place;
+    }
+
+    if (covered(geometry, layout.screens))
+        return geometry.topLeft();
+
+    QPoint best = geometry.topLeft();
+    qint64 shortest = std::numeric_limits<qint64>::max();
+    for (const ScreenArea &screen : layout.screens) {
+        const QPoint place = clampOnto(geometry, screen.geometry);
+        const QPoint move = place - geometry.topLeft();
+        const qint64 distance = qint64(move.x()) * move.x() + qint64(move.y()) * move.y();
+        if (distance < shortest) {
+            shortest = distance;
+            best = place;
+        }
+    }
+    return best;
 }

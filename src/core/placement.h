@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QVector>
 
 // The edge a gauge is docked to, as it is stored. Any int converts, so a
 // stored value can be checked after the fact.
@@ -16,20 +17,46 @@ constexpr int tabThickness = 18; // the folded gauge shows this much of itself
 constexpr int popupBelow = gaugeHeight + 4;
 constexpr int popupGapAbove = 4;
 
+// All rectangles and points are in desktop coordinates, in logical pixels.
+
+// One monitor: its whole area, and the part of it that panels leave free
+// (the whole area again on a monitor without panels).
+struct ScreenArea
+{
+    QRect geometry;
+    QRect available;
+};
+
+// The monitors that make up the desktop, and which of them is the primary.
+struct ScreenLayout
+{
+    QVector<ScreenArea> screens;
+    int primary = 0;
+};
+
+// The monitor of something with geometry `rect`: the one that holds its
+// centre, else the one nearest to its centre (the first of equally near
+// ones). An empty area for a layout without monitors.
+ScreenArea screenFor(const ScreenLayout &layout, const QRect &rect);
+
+// Where a gauge first opens: 100 px left of the primary monitor's right edge
+// and 100 px above its bottom edge.
+QRect defaultGeometry(const ScreenLayout &layout);
+
 struct Drop
 {
     Side side = Floating;
     QPoint pos;
 };
 
-// Where a gauge dropped with geometry `dropped` settles: flush to the top,
-// left or right edge of a desktop of `desktop` size when it touches or
-// crosses it, otherwise where it is. Left and right win over top, so a drop
-// into a top corner docks at the side, at y 0. The right edge is reached
-// within a full gauge's width of it, and what docks there keeps its right
-// border on the edge: a tab clicked while it stays folded, or a gauge clicked
-// half unfolded, does not move inwards.
-Drop dropAt(const QRect &dropped, QSize desktop);
+// Where a gauge dropped with geometry `dropped` settles on its monitor, whose
+// whole area is `screen`: flush to the top, left or right edge when it
+// touches or crosses it, otherwise where it is. Left and right win over top,
+// so a drop into a top corner docks at the side, at the top. The right edge
+// is reached within a full gauge's width of it, and what docks there keeps
+// its right border on the edge: a tab clicked while it stays folded, or a
+// gauge clicked half unfolded, does not move inwards.
+Drop dropAt(const QRect &dropped, const QRect &screen);
 
 // Start and end geometry of a fold (leave) or unfold (enter) animation.
 struct Fold
@@ -50,10 +77,23 @@ bool foldRects(Side side, const QRect &current, Fold *fold);
 // anchored the same way; from == to when it already is the full gauge.
 bool unfoldRects(Side side, const QRect &current, Fold *fold);
 
-// Where the process window of size `popup` opens for a gauge at `gauge`:
-// below the gauge's top edge when it fits under it, otherwise above the gauge
-// (`*above` tells which), and never past the desktop's right or left edge.
-QPoint popupPosition(QPoint gauge, QSize popup, QSize desktop, bool *above);
+// Where the process window of size `popup` opens for a gauge at `gauge`,
+// within `area` (the free part of the gauge's monitor): below the gauge's top
+// edge when it fits under it, otherwise above the gauge (`*above` tells
+// which), and never past the area's right or left edge. Where that would
+// still leave it partly outside the area (a gauge high up on a low monitor,
+// or a window scaled up), it moves the least distance that brings it in; one
+// taller or wider than the area keeps its top-left corner in it.
+QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above);
 
-// `geometry` moved, size kept, so that it lies fully on the desktop.
-QPoint clampOnto(const QRect &geometry, QSize desktop);
+// `geometry` moved, size kept, the least distance that lays it fully on
+// `screen`.
+QPoint clampOnto(const QRect &geometry, const QRect &screen);
+
+// Where a gauge with geometry `geometry`, docked on `side`, belongs on the
+// monitors of `layout`, at start-up and whenever they change; its size is
+// kept. A docked gauge stays flush to its edge of its monitor (a right-edge
+// tab on the new right edge), its other coordinate kept within the monitor.
+// A floating gauge that every pixel of lies on some monitor stays where it
+// is; any other moves the least distance onto the nearest monitor.
+QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side side);

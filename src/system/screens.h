@@ -1,6 +1,35 @@
 #pragma once
 
+#include "placement.h"
+
+#include <QObject>
 #include <QSize>
+
+class QScreen;
+class QTimer;
 
 // Width and height of the whole desktop, as the desktop widget reports them.
 QSize desktopSize();
+
+// The monitors as the toolkit sees them now, in logical pixels.
+ScreenLayout screenLayout();
+
+// Says, once the toolkit has taken it in, that the monitors changed: one was
+// added or removed, the primary changed, or one changed its area or the part
+// of it that panels leave free. Several changes at once (a new mode moves and
+// resizes in one go) give one signal.
+class ScreenWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ScreenWatcher(QObject *parent = nullptr);
+
+signals:
+    void changed();
+
+private:
+    void watch(QScreen *screen);
+
+    QTimer *settle;
+};

@@ -30,12 +30,6 @@ constexpr int toolFinishMs = 1000;
 
 constexpr int animationMs = 150;
 
-QRect defaultGeometry()
-{
-    const QSize desktop = desktopSize();
-    return QRect(desktop.width() - 100, desktop.height() - 100, gaugeWidth, gaugeHeight);
-}
-
 // Puts the gauge back, at its first paint, where start-up placed it. A window
 // manager that reparents the newly shown gauge can leave the toolkit believing
 // it sits elsewhere (openbox: at 0,0, whenever the first configure event is
@@ -84,7 +78,7 @@ monitot::monitot(QWidget *parent)
     , ui(new Ui_monitot)
 {
     ui->setupUi(this);
-    setGeometry(defaultGeometry());
+    setGeometry(defaultGeometry(screenLayout()));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground, true);
 
@@ -121,6 +115,9 @@ monitot::monitot(QWidget *parent)
 
     readset();
     poscheck();
+
+    // Monitors come, go and change size while the gauge runs.
+    connect(new ScreenWatcher(this), SIGNAL(changed()), this, SLOT(followscreens()));
 }
 
 monitot::~monitot()
@@ -187,10 +184,18 @@ void monitot::getmemused()
 
 const QPixmap &monitot::texture(int percent)
 {
-    const int level = static_cast<int>(memLevel(percent));
-    if (textures[level].isNull())
-        textures[level] = QPixmap(textureFor(percent));
-    return textures[level];
+    // Where the gauge is drawn at more than one device pixel per pixel, the
+    // images made at twice the resolution, so the ball stays sharp.
+    const int scale = devicePixelRatioF() > 1 ? 2 : 1;
+    QPixmap &image = textures[static_cast<int>(memLevel(percent))];
+    if (image.isNull() || image.devicePixelRatio() != scale) {
+        QString path = textureFor(percent);
+        if (scale > 1)
+            path.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        image = QPixmap(path);
+        image.setDevicePixelRatio(scale);
+    }
+    return image;
 }
 
 void monitot::paintEvent(QPaintEvent *event)
@@ -217,7 +222,10 @@ void monitot::paintEvent(QPaintEvent *event)
 
     // The lowest rows of the window come from the texture's bright half: the
     // liquid rises 3 px for every 10 %.
-    const QPixmap window = texture(mempercent).copy(QRect(0, textureRow(mempercent), 30, 30));
+    const QPixmap &image = texture(mempercent);
+    const int scale = qRound(image.devicePixelRatio());
+    const QPixmap window =
+        image.copy(QRect(0, textureRow(mempercent) * scale, 30 * scale, 30 * scale));
     painter.setBrush(QBrush(Qt::green, window));
     painter.setPen(outline(QColor(210, 210, 210)));
 
@@ -300,8 +308,8 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
 {
     setCursor(Qt::ArrowCursor);
 
-    const QSize desktop = desktopSize();
-    const Drop drop = dropAt(geometry(), desktop);
+    const ScreenArea screen = screenFor(screenLayout(), geometry());
+    const Drop drop = dropAt(geometry(), screen.geometry);
     side = drop.side;
     if (drop.pos != pos())
         move(drop.pos);
@@ -314,7 +322,7 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
 
     if (clicked) {
         bool above = false;
-        const QPoint at = popupPosition(pos(), killer->size(), desktop, &above);
+        const QPoint at = popupPosition(pos(), killer->size(), screen.available, &above);
         if (above)
             qCDebug(lcFerrowisp) << "QApplication::desktop()->height()-this->y() < killer->height()"
                                  << at.y();
@@ -391,15 +399,31 @@ void monitot::animationfinished()
 
 void monitot::poscheck()
 {
-    move(clampOnto(geometry(), desktopSize()));
+    // Only pulled onto the monitors: the gauge is kept where the store put
+    // it, docked or not, as long as it is wholly in sight.
+    move(placeOnScreens(screenLayout(), geometry(), Floating));
     new StartPlace(this, animation);
+}
+
+void monitot::followscreens()
+{
+    // A fold or unfold under way ends where it was going, so that the gauge
+    // is moved at its final size.
+    if (animation->state() == QAbstractAnimation::Running)
+        animation->setCurrentTime(animation->totalDuration());
+    const QPoint place = placeOnScreens(screenLayout(), geometry(), static_cast<Side>(side));
+    if (place == pos())
+        return;
+    qCDebug(lcFerrowisp) << "screens changed, moved from" << pos() << "to" << place;
+    move(place);
+    saveset();
 }
 
 void monitot::readset()
 {
     const StoredValues stored = readStore();
     const StoredState state =
-        storedState(stored.geometry, stored.side, stored.showall, defaultGeometry());
+        storedState(stored.geometry, stored.side, stored.showall, defaultGeometry(screenLayout()));
     setGeometry(state.geometry);
     side = state.side;
     showall = state.showall;

@@ -39,6 +39,7 @@ private slots:
     void animationfinished();
     void timeout();
     void openmoniter();
+    void followscreens();
 
 private:
     void getnetspeed();
@@ -66,7 +67,7 @@ private:
     bool clicked;
     QPropertyAnimation *animation;
 
-    QPixmap textures[3]; // decoded once, on first paint
+    QPixmap textures[3]; // decoded once, on first paint, and again on a change of scale
 
     friend struct TestAccess;
 };

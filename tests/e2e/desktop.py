@@ -228,6 +228,9 @@ class Desktop:
         os.close(read_end)
         check(number.strip().isdigit(), f"Xvfb did not start (see {self.root}/xvfb.log)")
         self.display = ":" + number.decode().strip()
+        self._start_openbox()
+
+    def _start_openbox(self):
         self.openbox = self.spawn(["openbox", "--sm-disable"], "openbox",
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check(wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
@@ -307,10 +310,137 @@ class Desktop:
                               capture_output=True, text=True)
         return "Map State: IsViewable" in done.stdout
 
+    # the screen
+
+    def add_mode(self, name, *timings):
+        """Makes a new mode (an xrandr modeline) available to Xvfb's one
+        output, named "screen"."""
+        self.run(["xrandr", "--newmode", name] + [str(t) for t in timings])
+        self.run(["xrandr", "--addmode", "screen", name])
+
+    def set_mode(self, name, width, height):
+        """Switches the screen to a mode and the desktop to its size, as a
+        laptop does when a monitor is plugged in or out. Xvfb cannot grow
+        past the size it was started with."""
+        self.run(["xrandr", "--output", "screen", "--mode", name, "--fb", f"{width}x{height}"])
+        self.width, self.height = width, height
+
+    def merge_resources(self, text):
+        """Adds X resources (e.g. "Xft.dpi: 192") as a desktop's settings do;
+        programs started afterwards read them."""
+        done = subprocess.run(["xrdb", "-merge"], input=text, env=self.env(), text=True,
+                              capture_output=True, timeout=20)
+        check(done.returncode == 0, f"xrdb -merge failed: {done.stderr.strip()}")
+
     def screenshot(self):
         blob = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
                               env=self.env(), capture_output=True, timeout=20).stdout
         return parse_ppm(blob)
+
+
+XORG = "/usr/lib/xorg/Xorg"
+DUMMY_DRIVER = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
+
+_XORG_CONF = """\
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 131072
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 4096 2048
+    EndSubSection
+EndSection
+"""
+
+
+def have_dummy_xorg():
+    return os.access(XORG, os.X_OK) and os.path.exists(DUMMY_DRIVER)
+
+
+class MonitorsDesktop(Desktop):
+    """A real X server (Xorg with the dummy video driver) whose monitors the
+    toolkit sees as separate screens at fixed places, as on a desk with
+    several monitors; openbox on it. `monitors` is a list of (width, height,
+    x, y), the first one the primary; the dummy driver's outputs are named
+    DUMMY0, DUMMY1, ... Xvfb's RandR monitors stay one screen to the
+    toolkit, hence this server."""
+
+    def __init__(self, monitors, name="monitors"):
+        self.monitors = list(monitors)
+        width = max(x + w for w, h, x, y in self.monitors)
+        height = max(y + h for w, h, x, y in self.monitors)
+        super().__init__(width, height, name)
+
+    def _start_x(self):
+        conf = os.path.join(self.root, "xorg.conf")
+        with open(conf, "w") as out:
+            out.write(_XORG_CONF)
+        read_end, write_end = os.pipe()
+        self.xorg = self.spawn(
+            [XORG, "-config", conf, "-displayfd", str(write_end), "-nolisten", "tcp",
+             "-noreset", "-novtswitch", "-sharevts", "-logfile", os.path.join(self.root, "xorg.log")],
+            "Xorg", env=dict(os.environ), pass_fds=(write_end,),
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "xorg-stderr.log"), "w"))
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            part = os.read(read_end, 16)
+            if not part:
+                break
+            number += part
+        os.close(read_end)
+        check(number.strip().isdigit(), f"Xorg did not start (see {self.root}/xorg.log)")
+        self.display = ":" + number.decode().strip()
+        self.set_monitors(self.monitors)
+        self._start_openbox()
+
+    def set_monitors(self, monitors):
+        """Lays the dummy outputs out as `monitors`; outputs beyond them are
+        switched off."""
+        listed = self.run(["xrandr"])
+        outputs = re.findall(r"^(DUMMY\d+) ", listed, re.M)
+        args = ["xrandr"]
+        for i, output in enumerate(outputs):
+            if i >= len(monitors):
+                if re.search(rf"^{output} connected \d", listed, re.M):
+                    args += ["--output", output, "--off"]
+                continue
+            w, h, x, y = monitors[i]
+            mode = f"{w}x{h}"
+            block = re.search(rf"^{output} .*?(?=^\S)", listed + "\nEND", re.M | re.S).group(0)
+            if not re.search(rf"^\s+{mode}\s", block, re.M):
+                if not re.search(rf"^\s+{mode}\s", listed, re.M):
+                    # A plain modeline; the dummy output takes any timing.
+                    self.run(["xrandr", "--newmode", mode, "60", str(w), str(w + 24), str(w + 160),
+                              str(w + 320), str(h), str(h + 3), str(h + 9), str(h + 25)])
+                    listed += f"\n   {mode} new\n"
+                self.run(["xrandr", "--addmode", output, mode])
+            args += ["--output", output, "--mode", mode, "--pos", f"{x}x{y}"]
+            if i == 0:
+                args.append("--primary")
+        self.run(args)
+        # The driver reports an output connected once it has a mode, but only
+        # to a client that probes (what a plain `xrandr` does): the toolkit
+        # reads the last probed state, and would miss the new monitor.
+        self.run(["xrandr"])
+        self.monitors = list(monitors)
 
 
 class Gadget:
@@ -369,6 +499,15 @@ class Gadget:
         self.wait_geometry(expected)
         check(wait_until(lambda: self.animations() > before, 3),
               f"no animation ended on the way to {expected}")
+
+    def stored(self):
+        """The settings file as the gauge last wrote it ("" before that)."""
+        path = os.path.join(self.desktop.config, "Quorvel", "Ferrowisp.conf")
+        try:
+            with open(path, encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
 
     def popup(self):
         """The process window's id while it is shown, else None."""

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""The gauge and its process window on screens that change size, are low, or
+draw at twice the scale: the gauge stays in sight and on its edge, and the
+process window opens wholly on the screen.
+
+FERROWISP_SHOTS, when set, names a folder for screenshots of the shrunk and
+the doubled desktop."""
+
+import os
+
+from desktop import (Desktop, Gadget, GAUGE_W, GAUGE_H, POPUP_W, POPUP_H, TAB, check, log, main,
+                     wait_until)
+
+SHOTS = os.environ.get("FERROWISP_SHOTS")
+AWAY = (300, 400)
+# 1024x768 at 60 Hz, as `cvt 1024 768` gives it.
+SMALL_MODE = ("1024x768", 60, 1024, 1048, 1184, 1344, 768, 771, 777, 806)
+
+
+def shot(d, name):
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        path = os.path.join(SHOTS, name)
+        d.screenshot().save_png(path)
+        log(f"screenshot {path}")
+
+
+def stored_rect(g, rect):
+    text = "geometry=@Rect({} {} {} {})".format(*rect)
+    check(wait_until(lambda: text in g.stored(), 3), f"store has no {text}:\n{g.stored()}")
+
+
+def find_popup(d, g, scale):
+    for wid in d.windows(visible=True, pid=g.proc.pid):
+        if wid != g.gauge:
+            geometry = d.geometry(wid)
+            if geometry and geometry[2:] == (POPUP_W * scale, POPUP_H * scale):
+                return geometry
+    return None
+
+
+def test_shrink_and_grow():
+    with Desktop(1920, 1080, "screens") as d:
+        d.add_mode(*SMALL_MODE)
+        g = Gadget(d)
+        g.wait_geometry((1820, 980, GAUGE_W, GAUGE_H))
+
+        # The default spot is out of a 1024x768 screen: the least move in.
+        d.set_mode("1024x768", 1024, 768)
+        g.wait_geometry((1024 - GAUGE_W, 768 - GAUGE_H, GAUGE_W, GAUGE_H))
+        stored_rect(g, (1024 - GAUGE_W, 768 - GAUGE_H, GAUGE_W, GAUGE_H))
+        shot(d, "shrunk-default-spot.png")
+        # Growing back leaves a gauge that is in sight where it is.
+        d.set_mode("1920x1080", 1920, 1080)
+        check(wait_until(lambda: "1920 x 1080" in d.run(["xrandr"]), 3), "the screen did not grow")
+        g.wait_geometry((1024 - GAUGE_W, 768 - GAUGE_H, GAUGE_W, GAUGE_H))
+
+        # Docked at the right edge of the large screen and folded.
+        x, y, _, _ = g.geometry()
+        d.drag((x + 10, y + 10), (1910, 400))
+        g.wait_geometry((1920 - GAUGE_W, 390, GAUGE_W, GAUGE_H))
+        tab = (1920 - TAB, 390, TAB, GAUGE_H)
+        g.hover(*AWAY, tab)
+
+        # Shrunk: the tab is on the new right edge, still folded, y kept.
+        d.set_mode("1024x768", 1024, 768)
+        small_tab = (1024 - TAB, 390, TAB, GAUGE_H)
+        g.wait_geometry(small_tab)
+        stored_rect(g, small_tab)
+        shot(d, "shrunk-right-tab.png")
+        # It unfolds and folds there, so the gauge knows where it is.
+        g.hover(1024 - 5, 400, (1024 - GAUGE_W, 390, GAUGE_W, GAUGE_H))
+        g.hover(*AWAY, small_tab)
+
+        # Grown: the tab follows the right edge out.
+        d.set_mode("1920x1080", 1920, 1080)
+        g.wait_geometry(tab)
+        stored_rect(g, tab)
+
+
+def test_popup_on_a_low_screen():
+    with Desktop(1024, 600, "low") as d:
+        g = Gadget(d)
+        x, y, _, _ = g.geometry()
+        d.drag((x + 10, y + 10), (510, 310))
+        g.wait_geometry((500, 300, GAUGE_W, GAUGE_H))
+        x, y, w, h = g.geometry()
+        d.click(x + w // 2, y + h // 2)
+        # Above the gauge the rule puts it at y -24: it moves down to 0.
+        found = wait_until(lambda: find_popup(d, g, 1), 3)
+        check(found == (500, 0, POPUP_W, POPUP_H), f"process window at {found}")
+
+
+def doubled(extra_env, resources, name):
+    with Desktop(1024, 768, name) as d:
+        if resources:
+            d.merge_resources(resources)
+        g = Gadget(d, extra_env=extra_env)
+        # The 1024x768 screen is 512x384 pixels at twice the scale: the
+        # default spot is (412, 284) there, in device pixels twice that.
+        g.wait_geometry((824, 568, 2 * GAUGE_W, 2 * GAUGE_H))
+        shot(d, f"{name}-gauge.png")
+
+        x, y, w, h = g.geometry()
+        d.click(x + w // 2, y + h // 2)
+        # Above the gauge at y -40 by the rule; the top of the screen.
+        found = wait_until(lambda: find_popup(d, g, 2), 3)
+        check(found == (1024 - 2 * POPUP_W, 0, 2 * POPUP_W, 2 * POPUP_H),
+              f"process window at {found}")
+        shot(d, f"{name}-popup.png")
+        # It covers the gauge now; its close button, 10 px in from its top
+        # right corner, shuts it.
+        px, py, pw, _ = found
+        d.click(px + pw - 2 * 10, py + 2 * 10)
+        check(wait_until(lambda: not find_popup(d, g, 2), 3), "the process window stayed open")
+
+        # Docks at the right edge and folds to a tab of 18x32 pixels.
+        d.drag((x + 20, y + 20), (1020, 420))
+        g.wait_geometry((1024 - 2 * GAUGE_W, 400, 2 * GAUGE_W, 2 * GAUGE_H))
+        g.hover(*AWAY, (1024 - 2 * TAB, 400, 2 * TAB, 2 * GAUGE_H))
+        shot(d, f"{name}-tab.png")
+
+
+def test_xft_dpi_192():
+    doubled({}, "Xft.dpi: 192\n", "xft-dpi-192")
+
+
+def test_qt_scale_factor_2():
+    doubled({"QT_SCALE_FACTOR": "2"}, None, "qt-scale-factor-2")
+
+
+if __name__ == "__main__":
+    main([("shrink and grow", test_shrink_and_grow),
+          ("process window on a 1024x600 screen", test_popup_on_a_low_screen),
+          ("Xft.dpi 192", test_xft_dpi_192),
+          ("QT_SCALE_FACTOR 2", test_qt_scale_factor_2)])
