@@ -1,4 +1,5 @@
 #include "monitot.h"
+#include "options.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -23,6 +24,9 @@ void preferX11OnWayland()
 
 int main(int argc, char **argv)
 {
+    const CommandLineOutcome options = handleCommandLine(argc, argv);
+    if (!options.start)
+        return options.status;
     preferX11OnWayland();
     // The gauge paints with the raster engine only. Left alone, the xcb
     // platform loads its GLX integration at start-up, which maps the whole
