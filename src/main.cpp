@@ -1,4 +1,5 @@
 #include "monitot.h"
+#include "options.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -23,6 +24,10 @@ void preferX11OnWayland()
 
 int main(int argc, char **argv)
 {
+    const CommandLineOutcome options = handleCommandLine(argc, argv);
+    if (!options.start)
+        return options.status;
+
     // Follow the desktop's scale, as other Qt programs do: Xft.dpi 192 (a
     // desktop at 200 %) draws everything twice as large and twice as sharp,
     // and QT_SCALE_FACTOR still applies. Both must be set before the
