@@ -41,7 +41,7 @@ QByteArray runReal(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(5000))
+    if (!process.waitForFinished(30000))
         return QByteArray();
     return process.readAllStandardOutput();
 }

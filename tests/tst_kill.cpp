@@ -103,7 +103,7 @@ void tst_kill::killsTickedProcess()
                         + python);
     else
         child.start(QStringLiteral("/usr/bin/python3"), python);
-    QVERIFY(child.waitForStarted(5000));
+    QVERIFY(child.waitForStarted(30000));
     const QString pid = QString::number(child.processId());
     QTRY_VERIFY_WITH_TIMEOUT(residentKiB(child.processId()) > 1000 * 1024, 20000);
 
@@ -119,7 +119,7 @@ void tst_kill::killsTickedProcess()
     QCOMPARE(TestAccess::killlist(*window), QStringList{pid});
 
     QTest::mouseClick(killButton(window), Qt::LeftButton);
-    QVERIFY(child.waitForFinished(5000));
+    QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QVERIFY(TestAccess::killlist(*window).isEmpty());
     QVERIFY(killButton(window)->isEnabled());

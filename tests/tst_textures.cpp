@@ -91,7 +91,7 @@ void addPathRows()
 
 } // namespace
 
-class TestTextures : public QObject
+class tst_textures : public QObject
 {
     Q_OBJECT
 
@@ -105,7 +105,7 @@ private slots:
 };
 
 // Size, 8-bit RGBA, fully opaque, one colour per row.
-void TestTextures::format()
+void tst_textures::format()
 {
     QFETCH(QString, path);
     const QImage image(path);
@@ -133,7 +133,7 @@ void TestTextures::format()
 // Every row of the empty upper half is darker than every row of the liquid,
 // so whatever window the gauge cuts, the liquid stands out; and the surface
 // itself is a step up in brightness from row 29 to row 30.
-void TestTextures::halves()
+void tst_textures::halves()
 {
     QFETCH(QString, path);
     const QImage image(path);
@@ -184,7 +184,7 @@ void TestTextures::halves()
 
 // Every row against the anchored colours and the linear runs between them,
 // plateaus included, within one level per channel.
-void TestTextures::rowColour_data()
+void tst_textures::rowColour_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("row");
@@ -196,7 +196,7 @@ void TestTextures::rowColour_data()
     }
 }
 
-void TestTextures::rowColour()
+void tst_textures::rowColour()
 {
     QFETCH(QString, path);
     QFETCH(int, row);
@@ -214,5 +214,5 @@ void TestTextures::rowColour()
         qPrintable(QString("row %1 is %2, expected %3").arg(row).arg(hex(actual), hex(expected))));
 }
 
-QTEST_GUILESS_MAIN(TestTextures)
+QTEST_GUILESS_MAIN(tst_textures)
 #include "tst_textures.moc"
