@@ -12,6 +12,7 @@
 #include "iplinktext.h"
 #include "measure.h"
 #include "processtable.h"
+#include "repeated.h"
 #include "sleepers.h"
 #include "testaccess.h"
 
@@ -160,14 +161,6 @@ void benchTick(monitot &gauge)
         QStringLiteral("–"), QStringLiteral("–"));
 }
 
-QString repeated(const QString &piece, int size)
-{
-    QString text;
-    text.reserve(size + piece.size());
-    while (text.size() < size)
-        text += piece;
-    return text;
-}
 
 // Hostile output of about a megabyte against what the tools really print,
 // side by side: the memory parse reads six fields whatever follows them, so
@@ -218,7 +211,7 @@ void benchHostile(const QString &ip, const QString &free, const QString &ps)
          ps.left(ps.indexOf(QLatin1Char('\n')) + 1) + firstRow + QLatin1Char(' ')
              + repeated(QStringLiteral("a  "), megabyte) + QLatin1Char('\n')},
         {QStringLiteral("1 MB of its rows"),
-         repeated(firstRow + QLatin1Char('\n'), megabyte)},
+         repeated(QString(firstRow + QLatin1Char('\n')), megabyte)},
         {QStringLiteral("1 MB of empty lines"), QString(megabyte, QLatin1Char('\n'))},
     };
     for (const auto &hostile : psCases) {

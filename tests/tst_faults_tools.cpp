@@ -8,6 +8,7 @@
 #include "memstats.h"
 #include "monitot.h"
 #include "netstats.h"
+#include "repeated.h"
 #include "testaccess.h"
 
 #include <QElapsedTimer>
@@ -46,14 +47,6 @@ QByteArray runReal(const QString &program, const QStringList &arguments)
     return process.readAllStandardOutput();
 }
 
-QByteArray repeated(const QByteArray &piece, int size)
-{
-    QByteArray text;
-    text.reserve(size + piece.size());
-    while (text.size() < size)
-        text += piece;
-    return text;
-}
 
 QByteArray noise(int size, quint32 seed)
 {
