@@ -9,10 +9,12 @@
 //
 // The parts run in that order; with no argument every part runs.
 
-#include "access.h"
 #include "iplinktext.h"
 #include "measure.h"
+#include "processtable.h"
+#include "repeated.h"
 #include "sleepers.h"
+#include "testaccess.h"
 
 #include "memstats.h"
 #include "netstats.h"
@@ -37,14 +39,12 @@ constexpr int tablePairs = 9;
 constexpr int growthShort = 100;
 constexpr int growthLong = 10000;
 
-// The pipeline the process window runs by default, fed to bash on its input.
-const QByteArray byMemory = "ps ax -o \"%u %p %C\" -o pmem -o \"%c %a\" --sort=-pmem|head -16";
-
 // What the event loop does once control returns to it after a timer's slot:
-// paint what update() asked for, and delete what was handed to deleteLater()
-// (the process runner hands over its pipe notifiers that way after every
-// run). Without an event loop running, processEvents() alone would leave
-// those to pile up.
+// paint what update() asked for, and delete whatever was handed to
+// deleteLater(). The tool runner itself leaves nothing behind (it waits on
+// its pipes and the child with poll(), and every descriptor is closed before
+// runTool() returns), but without an event loop running, processEvents()
+// alone would let any deferred deletion pile up unseen.
 void settle()
 {
     QCoreApplication::processEvents();
@@ -161,6 +161,77 @@ void benchTick(monitot &gauge)
         QStringLiteral("–"), QStringLiteral("–"));
 }
 
+
+// Hostile output of about a megabyte against what the tools really print,
+// side by side: the memory parse reads six fields whatever follows them, so
+// its megabyte line costs about what a normal output does; the network and
+// process parsers read every character, a bounded number of times each, so a
+// kilobyte of hostile text costs about what a kilobyte of normal text does.
+void benchHostile(const QString &ip, const QString &free, const QString &ps)
+{
+    volatile qint64 sink = 0;
+    constexpr int megabyte = 1024 * 1024;
+    const QString header = free.left(free.indexOf(QLatin1Char('\n')) + 1);
+
+    const double freeNs = nsPerCall([&] { sink = sink + memPercentFromFree(free); });
+    const QString figures = header + repeated(QStringLiteral("1 "), megabyte) + QLatin1Char('\n');
+    const double figuresNs = nsPerCall([&] { sink = sink + memPercentFromFree(figures); });
+    row(QStringLiteral("Parse `free -m`, a 1 MB line of figures, µs (floor: this machine's "
+                       "output)"),
+        fixed(figuresNs / 1e3, 1), fixed(freeNs / 1e3, 1), ratioText(figuresNs, freeNs),
+        QStringLiteral("≤ 3 ×"), verdict(figuresNs <= 3 * freeNs));
+
+    // Per kilobyte of text, against this machine's own output.
+    auto perKiB = [](double ns, const QString &text) { return ns / (text.size() / 1024.0); };
+    const double ipNs = perKiB(nsPerCall([&] { sink = sink + netTotalsFromIpLink(ip).up; }), ip);
+    const QString digits(megabyte, QLatin1Char('7'));
+    const QList<QPair<QString, QString>> ipCases = {
+        {QStringLiteral("a 1 MB line of digits before the output"), digits + '\n' + ip},
+        {QStringLiteral("1 MB of headers without figures"),
+         repeated(QStringLiteral("mcast collsns "), megabyte)},
+        {QStringLiteral("1 MB of links of another type"),
+         repeated(QStringLiteral("link/none "), megabyte)},
+        {QStringLiteral("another link's send header, then 1 MB of digits"),
+         QStringLiteral("link/none\n    TX: collsns\n ") + digits},
+    };
+    for (const auto &hostile : ipCases) {
+        const QString &text = hostile.second;
+        const double ns =
+            perKiB(nsPerCall([&] { sink = sink + netTotalsFromIpLink(text).up; }, 5), text);
+        row(QStringLiteral("Parse `ip -s link`, %1, ns per KiB (floor: this machine's output)")
+                .arg(hostile.first),
+            fixed(ns, 0), fixed(ipNs, 0), ratioText(ns, ipNs), QStringLiteral("≤ 10 ×"),
+            verdict(ns <= 10 * ipNs));
+    }
+
+    const double psNs = perKiB(nsPerCall([&] { sink = sink + processRowsFromPs(ps).size(); }), ps);
+    const QString firstRow = ps.section(QLatin1Char('\n'), 1, 1);
+    const QList<QPair<QString, QString>> psCases = {
+        {QStringLiteral("a 1 MB command line of words"),
+         ps.left(ps.indexOf(QLatin1Char('\n')) + 1) + firstRow + QLatin1Char(' ')
+             + repeated(QStringLiteral("a  "), megabyte) + QLatin1Char('\n')},
+        {QStringLiteral("1 MB of its rows"),
+         repeated(QString(firstRow + QLatin1Char('\n')), megabyte)},
+        {QStringLiteral("1 MB of empty lines"), QString(megabyte, QLatin1Char('\n'))},
+    };
+    for (const auto &hostile : psCases) {
+        const QString &text = hostile.second;
+        const double ns =
+            perKiB(nsPerCall([&] { sink = sink + processRowsFromPs(text).size(); }, 5), text);
+        row(QStringLiteral("Table rows from `ps`, %1, ns per KiB (floor: a sixteen-line output)")
+                .arg(hostile.first),
+            fixed(ns, 0), fixed(psNs, 0), ratioText(ns, psNs), QStringLiteral("≤ 10 ×"),
+            verdict(ns <= 10 * psNs));
+    }
+}
+
+// Expands or folds the gauge onto `side` without the animation, for a paint.
+void fold(monitot &gauge, bool expanded, Side side)
+{
+    TestAccess::showall(gauge) = expanded;
+    TestAccess::side(gauge) = side;
+}
+
 void benchParsers()
 {
     volatile qint64 sink = 0;
@@ -197,6 +268,8 @@ void benchParsers()
     row(QStringLiteral("Parse `free -m`, µs"), fixed(freeNs / 1e3, 1), none, none, none, none);
     row(QStringLiteral("Table rows from a sixteen-line `ps` output, µs"), fixed(psNs / 1e3, 1),
         none, none, none, none);
+
+    benchHostile(machine, free, ps);
 }
 
 void benchPaint(monitot &gauge)
@@ -213,14 +286,14 @@ void benchPaint(monitot &gauge)
     const double emptyNs = nsPerCall([&] { empty.render(&image, QPoint(), QRegion(), flags); });
 
     const QRect expanded = gauge.geometry();
-    TestAccess::fold(gauge, true, Floating);
+    fold(gauge, true, Floating);
     const double expandedNs = nsPerCall([&] { gauge.render(&image, QPoint(), QRegion(), flags); });
 
     // The tab on the right edge: 18 × 32, the ball's left part and its number.
-    TestAccess::fold(gauge, false, RightEdge);
+    fold(gauge, false, RightEdge);
     gauge.resize(tabThickness, gaugeHeight);
     const double collapsedNs = nsPerCall([&] { gauge.render(&image, QPoint(), QRegion(), flags); });
-    TestAccess::fold(gauge, true, Floating);
+    fold(gauge, true, Floating);
     gauge.setGeometry(expanded);
 
     const double target = 250;
@@ -234,8 +307,8 @@ void benchPaint(monitot &gauge)
 
 void benchTable(monitot &gauge)
 {
-    monitorwindow *window = TestAccess::window(gauge);
-    auto *table = window->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    monitorwindow *window = TestAccess::killer(gauge);
+    QTableWidget *table = tableOf(window);
     if (!table)
         fail(QStringLiteral("the process window has no tableWidget"));
 
@@ -243,7 +316,7 @@ void benchTable(monitot &gauge)
     auto bare = [&] {
         shell.start(QStringLiteral("/bin/bash"), QStringList(), QIODevice::ReadWrite);
         shell.waitForStarted(3000);
-        shell.write(byMemory);
+        shell.write(psPipeline(ProcessOrder::ByMemory).toUtf8());
         shell.closeWriteChannel();
         shell.waitForFinished(3000);
         shell.readAllStandardOutput();

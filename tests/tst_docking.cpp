@@ -113,6 +113,15 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Runs the event loop for longer than a fold or unfold lasts (150 ms), so a
+// move that must not happen has had its chance to show. The checks after it
+// are of things staying as they are: a slower or busier machine only lets
+// fewer events through meanwhile, and cannot make a correct gauge fail.
+void letAnyAnimationRun()
+{
+    QTest::qWait(200);
+}
+
 } // namespace
 
 class tst_docking : public QObject
@@ -417,7 +426,7 @@ void tst_docking::floatingGaugeNeitherFoldsNorUnfolds()
         QVERIFY(showall(g));
         QCOMPARE(g.geometry(), QRect(300, 200, 86, 32));
     }
-    QTest::qWait(200);
+    letAnyAnimationRun();
     QCOMPARE(g.geometry(), QRect(300, 200, 86, 32));
     QVERIFY(!log.contains("animationfinished false"));
 }
@@ -537,7 +546,7 @@ void tst_docking::leaveOnTabDoesNothing()
     leave(g);
     QVERIFY(!running(g));
     QVERIFY(!showall(g));
-    QTest::qWait(200);
+    letAnyAnimationRun();
     QCOMPARE(g.geometry(), tab);
     QCOMPARE(log, QStringList());
 }
@@ -565,7 +574,7 @@ void tst_docking::enterOnExpandedGaugeDoesNothing()
     enter(g);
     QVERIFY(!running(g));
     QVERIFY(showall(g));
-    QTest::qWait(200);
+    letAnyAnimationRun();
     QCOMPARE(g.geometry(), docked);
     QCOMPARE(log, QStringList());
 }

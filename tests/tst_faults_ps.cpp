@@ -24,9 +24,13 @@ using T = TestAccess;
 
 namespace {
 
-// The pipeline may take 3000 ms to start and 3000 ms to finish; ending an
-// overrunning one costs a little more.
-constexpr qint64 refreshBoundMs = 3000 + 3000 + 1000;
+// The hanging fakes sleep for ten minutes; the window waits three seconds
+// for its pipeline, or for `kill`, and then ends it. A refresh that outlasts
+// this bound has not cut the hang, while a machine many times slower or fully
+// busy stays far inside it.
+constexpr qint64 hangCutMs = 30000;
+// How long ended processes may take to leave /proc on a busy machine.
+constexpr int reapedMs = 10000;
 
 const QByteArray header = "RUSER      PID %CPU %MEM COMMAND         COMMAND\n";
 
@@ -158,7 +162,7 @@ void tst_faults_ps::hostilePs()
     clock.start();
     window->getinfo();
     const qint64 took = clock.elapsed();
-    QVERIFY2(took < refreshBoundMs, qPrintable(QStringLiteral("the refresh took %1 ms").arg(took)));
+    QVERIFY2(took < hangCutMs, qPrintable(QStringLiteral("the refresh took %1 ms").arg(took)));
 
     if (pids == QStringList{QStringLiteral("*")}) {
         // Noise: as many rows as lines of five words or more, at most fifteen,
@@ -173,7 +177,7 @@ void tst_faults_ps::hostilePs()
     QVERIFY(T::timer(*window)->isActive());
     QVERIFY(button("pushButton_2")->isEnabled());
     QVERIFY(button("pushButton_3")->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(fakes.running(), 0, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(fakes.running(), 0, reapedMs);
 
     fakes.restorePath();
     window->getinfo();
@@ -292,18 +296,19 @@ void tst_faults_ps::failingKill()
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(button("pushButton"), Qt::LeftButton);
-    QVERIFY(clock.elapsed() < refreshBoundMs);
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < hangCutMs, qPrintable(QStringLiteral("the kill took %1 ms").arg(took)));
 
     QVERIFY(T::killlist(*window).isEmpty());
     QVERIFY(button("pushButton")->isEnabled());
     QCOMPARE(pidsOf(table()), rows);
     QCOMPARE(T::selectedpid(*window), selected);
     QVERIFY(T::timer(*window)->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(fakes.running(), 0, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(fakes.running(), 0, reapedMs);
 
     // The real kill still signals the pid it can.
     if (script.isNull())
-        QVERIFY(victim.waitForFinished(3000));
+        QVERIFY(victim.waitForFinished(reapedMs));
     else
         QCOMPARE(victim.state(), QProcess::Running);
     victim.kill();

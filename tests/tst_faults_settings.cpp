@@ -231,7 +231,10 @@ void tst_faults_settings::programSurvivesStore()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config->path());
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(FERROWISP_BINARY), QStringList());
-    QVERIFY(program.waitForStarted(5000));
+    QVERIFY(program.waitForStarted(30000));
+    // Still running after three seconds: a store that broke the start-up
+    // has had its chance to. A slower machine only starts later, so a
+    // correct program cannot fail here.
     const bool ended = program.waitForFinished(3000);
     if (!ended) {
         program.kill();

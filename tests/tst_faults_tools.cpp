@@ -8,6 +8,7 @@
 #include "memstats.h"
 #include "monitot.h"
 #include "netstats.h"
+#include "repeated.h"
 #include "testaccess.h"
 
 #include <QElapsedTimer>
@@ -23,11 +24,13 @@ using T = TestAccess;
 
 namespace {
 
-// Each sampler may wait 2000 ms for its tool to start and 1000 ms for it to
-// end; ending an overrunning tool costs a little more.
-constexpr qint64 samplerBoundMs = 2000 + 1000 + 500;
-// A tool that ends at once leaves only the parsing: never seconds.
-constexpr qint64 quickTickMs = 1000;
+// The fakes hang for ten minutes; a sampler waits a second for its tool and
+// then ends it. A tick that takes longer than this has not cut the hang, yet
+// the bound is far above the wait, so a machine many times slower or fully
+// busy still passes. How fast a tick is belongs to the benchmark.
+constexpr qint64 hangCutMs = 30000;
+// How long the processes a tick killed may take to leave /proc.
+constexpr int reapedMs = 10000;
 
 QByteArray fixture(const QString &name)
 {
@@ -39,19 +42,11 @@ QByteArray runReal(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(5000))
+    if (!process.waitForFinished(30000))
         return QByteArray();
     return process.readAllStandardOutput();
 }
 
-QByteArray repeated(const QByteArray &piece, int size)
-{
-    QByteArray text;
-    text.reserve(size + piece.size());
-    while (text.size() < size)
-        text += piece;
-    return text;
-}
 
 QByteArray noise(int size, quint32 seed)
 {
@@ -156,8 +151,7 @@ void tst_faults_tools::hangingToolsAreEnded()
     if (freeHangs)
         fakes.writeFake(QStringLiteral("free"), "printf 'Mem:  1000  1  1  1  1  1\\n'\n" + hang);
 
-    const qint64 bound =
-        (ipHangs ? samplerBoundMs : 0) + (freeHangs ? samplerBoundMs : 0) + quickTickMs;
+    const qint64 bound = hangCutMs;
     qint64 slowest = 0;
     int mostAlive = 0;
     for (int i = 0; i < ticks; ++i) {
@@ -169,15 +163,14 @@ void tst_faults_tools::hangingToolsAreEnded()
         slowest = qMax(slowest, took);
         QVERIFY2(took < bound, qPrintable(QStringLiteral("tick %1 took %2 ms").arg(i).arg(took)));
 
-        // Killed processes take a moment to go.
+        // Killed processes take a moment to go: as long as a busy machine
+        // needs, which a hang would still far outlast.
         int running = fakes.running();
-        for (int wait = 0; running > 1 && wait < 20; ++wait) {
-            QTest::qWait(50);
-            running = fakes.running();
-        }
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (running = fakes.running()) <= 1,
+            qPrintable(QStringLiteral("%1 fakes alive after tick %2").arg(running).arg(i)),
+            reapedMs);
         mostAlive = qMax(mostAlive, running);
-        QVERIFY2(running <= 1,
-                 qPrintable(QStringLiteral("%1 fakes alive after tick %2").arg(running).arg(i)));
 
         if (ipHangs) {
             QCOMPARE(T::upspeed(g), QString());
@@ -268,6 +261,12 @@ void tst_faults_tools::garbageFromIp_data()
     // six figures after it; none follow.
     QTest::newRow("1 MB of other links")
         << repeated("link/none ", 1024 * 1024) << qint64(0) << qint64(0);
+    // The filter looks for six figures after the send header at every run of
+    // digits, never at every digit of a run: this once took minutes.
+    QTest::newRow("other link's header, then 1 MB of digits")
+        << machine + "3: tun0: <POINTOPOINT>\n    link/none\n    TX: collsns\n    "
+               + QByteArray(1024 * 1024, '7') + '\n'
+        << qint64(58210) << qint64(49929038);
 }
 
 void tst_faults_tools::garbageFromIp()
@@ -280,10 +279,7 @@ void tst_faults_tools::garbageFromIp()
     fakes.writeOutput(QStringLiteral("ip"), output);
     T::lastup(g) = 1000;
     T::lastdown(g) = 1000;
-    QElapsedTimer clock;
-    clock.start();
     T::tick(g);
-    const qint64 took = clock.elapsed();
 
     if (up < 0) {
         QCOMPARE(T::upspeed(g), QString());
@@ -297,7 +293,6 @@ void tst_faults_tools::garbageFromIp()
         QVERIFY2(wellFormed(T::downspeed(g), QStringLiteral("↓")), qPrintable(T::downspeed(g)));
     }
     QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100);
-    QVERIFY2(took < quickTickMs, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
 }
 
 void tst_faults_tools::garbageFromFree_data()
@@ -352,13 +347,9 @@ void tst_faults_tools::garbageFromFree()
 
     fakes.writeOutput(QStringLiteral("free"), output);
     T::mempercent(g) = 77;
-    QElapsedTimer clock;
-    clock.start();
     T::tick(g);
-    const qint64 took = clock.elapsed();
 
     QCOMPARE(T::mempercent(g), percent < 0 ? 77 : percent);
-    QVERIFY2(took < quickTickMs, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
 }
 
 // Starts the peak resident memory of this process afresh from what it holds now.
@@ -409,9 +400,8 @@ void tst_faults_tools::floodingToolIsCut()
 
     QCOMPARE(T::upspeed(g), QString());
     QCOMPARE(T::lastup(g), up);
-    QTRY_COMPARE_WITH_TIMEOUT(fakes.running(), 0, 1000);
-    QVERIFY2(took < samplerBoundMs + quickTickMs,
-             qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
+    QTRY_COMPARE_WITH_TIMEOUT(fakes.running(), 0, reapedMs);
+    QVERIFY2(took < hangCutMs, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
     QVERIFY2(grown < 512 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
 }
 

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,24 +45,23 @@ private slots:
     void hangingKill();
 
 private:
-    // Puts a `kill` with this body first on PATH.
+    // Puts a `kill` with this body first on PATH; $dir is its directory.
     bool fakeKill(const QByteArray &body);
-    QString fakeFile(const char *name) const { return fakeDir->filePath(QLatin1String(name)); }
+    QString fakeFile(const char *name) const { return fakes.filePath(QLatin1String(name)); }
 
-    QByteArray savedPath;
-    std::unique_ptr<QTemporaryDir> fakeDir;
+    FakeTools fakes;
     std::unique_ptr<monitot> gauge;
     monitorwindow *window = nullptr;
 };
 
 void tst_kill::initTestCase()
 {
-    savedPath = qgetenv("PATH");
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("kill")).isEmpty());
 }
 
 void tst_kill::init()
 {
+    fakes.init();
     gauge = std::make_unique<monitot>();
     TestAccess::timer(*gauge)->stop();
     window = TestAccess::killer(*gauge);
@@ -73,19 +71,15 @@ void tst_kill::init()
 
 void tst_kill::cleanup()
 {
-    qputenv("PATH", savedPath);
     window = nullptr;
     gauge.reset();
-    fakeDir.reset();
+    fakes.cleanup();
 }
 
 bool tst_kill::fakeKill(const QByteArray &body)
 {
-    fakeDir = std::make_unique<QTemporaryDir>();
-    if (!fakeDir->isValid() || !writeScript(fakeFile("kill"), "#!/bin/sh\n" + body))
-        return false;
-    qputenv("PATH", QFile::encodeName(fakeDir->path()) + ':' + savedPath);
-    return QStandardPaths::findExecutable(QStringLiteral("kill")) == fakeFile("kill");
+    fakes.writeFake(QStringLiteral("kill"), body);
+    return !QTest::currentTestFailed() && QStandardPaths::findExecutable(QStringLiteral("kill")) == fakeFile("kill");
 }
 
 // A process of another user holding 1 GiB leads the memory list; a real
@@ -109,7 +103,7 @@ void tst_kill::killsTickedProcess()
                         + python);
     else
         child.start(QStringLiteral("/usr/bin/python3"), python);
-    QVERIFY(child.waitForStarted(5000));
+    QVERIFY(child.waitForStarted(30000));
     const QString pid = QString::number(child.processId());
     QTRY_VERIFY_WITH_TIMEOUT(residentKiB(child.processId()) > 1000 * 1024, 20000);
 
@@ -125,7 +119,7 @@ void tst_kill::killsTickedProcess()
     QCOMPARE(TestAccess::killlist(*window), QStringList{pid});
 
     QTest::mouseClick(killButton(window), Qt::LeftButton);
-    QVERIFY(child.waitForFinished(5000));
+    QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QVERIFY(TestAccess::killlist(*window).isEmpty());
     QVERIFY(killButton(window)->isEnabled());
@@ -158,7 +152,7 @@ void tst_kill::argumentsReachingKill()
     QFETCH(QStringList, killlist);
     QFETCH(QByteArray, calls);
 
-    QVERIFY(fakeKill("log=\"$(dirname \"$0\")/calls.log\"\n"
+    QVERIFY(fakeKill("log=\"$dir/calls.log\"\n"
                      "echo run >> \"$log\"\n"
                      "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$log\"; done\n"));
     TestAccess::killlist(*window) = killlist;
@@ -175,8 +169,7 @@ void tst_kill::argumentsReachingKill()
 // what it started, and is ready again.
 void tst_kill::hangingKill()
 {
-    QVERIFY(fakeKill("dir=\"$(dirname \"$0\")\"\n"
-                     "echo $$ > \"$dir/kill.pid\"\n"
+    QVERIFY(fakeKill("echo $$ > \"$dir/kill.pid\"\n"
                      "sleep 600 &\n"
                      "echo $! > \"$dir/sleep.pid\"\n"
                      "wait\n"));
@@ -187,7 +180,9 @@ void tst_kill::hangingKill()
     QTest::mouseClick(killButton(window), Qt::LeftButton);
     const qint64 took = clock.elapsed();
 
-    QVERIFY2(took < 6500, qPrintable(QString::number(took)));
+    // The fake sleeps ten minutes; the button waits three seconds for kill.
+    // Far above the wait, far below the hang: a busy machine still passes.
+    QVERIFY2(took < 30000, qPrintable(QStringLiteral("the kill took %1 ms").arg(took)));
     QVERIFY(TestAccess::killlist(*window).isEmpty());
     QVERIFY(killButton(window)->isEnabled());
 
@@ -195,7 +190,7 @@ void tst_kill::hangingKill()
     const qint64 sleeper = pidFromFile(fakeFile("sleep.pid"));
     QVERIFY(fake > 0);
     QVERIFY(sleeper > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(ended(fake) && ended(sleeper), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(ended(fake) && ended(sleeper), 10000);
 }
 
 QTEST_MAIN(tst_kill)

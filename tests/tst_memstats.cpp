@@ -2,6 +2,7 @@
 // that hold no usable memory line, figures too large for naive arithmetic,
 // this machine's captured output, and the real `free` against /proc/meminfo.
 #include "memstats.h"
+#include "procfs.h"
 
 #include <QFile>
 #include <QProcess>
@@ -24,29 +25,6 @@ QString freeText(const QString &total, const QString &available)
 QString freeText(qint64 total, qint64 available)
 {
     return freeText(QString::number(total), QString::number(available));
-}
-
-// MemTotal and MemAvailable, in kB, from /proc/meminfo:
-//
-//   MemTotal:       24683536 kB
-//   MemFree:        24106292 kB
-//   MemAvailable:   24311968 kB
-bool readMeminfo(qint64 *total, qint64 *available)
-{
-    static const QRegularExpression line(QStringLiteral("^(MemTotal|MemAvailable): +(\\d+) kB$"),
-                                         QRegularExpression::MultilineOption);
-    QFile file(QStringLiteral("/proc/meminfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QString text = QString::fromLatin1(file.readAll());
-    *total = *available = -1;
-    QRegularExpressionMatchIterator it = line.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        (m.captured(1) == QLatin1String("MemTotal") ? *total : *available) =
-            m.captured(2).toLongLong();
-    }
-    return *total > 0 && *available >= 0;
 }
 
 } // namespace
@@ -119,8 +97,8 @@ void tst_memstats::realFreeAgreesWithMeminfo()
 {
     QProcess free;
     free.start(QStringLiteral("free"), {QStringLiteral("-m")});
-    QVERIFY2(free.waitForStarted(2000), "free did not start");
-    QVERIFY(free.waitForFinished(5000));
+    QVERIFY2(free.waitForStarted(30000), "free did not start");
+    QVERIFY(free.waitForFinished(30000));
     qint64 total = 0, available = 0;
     QVERIFY(readMeminfo(&total, &available));
 

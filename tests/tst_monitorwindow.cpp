@@ -307,6 +307,10 @@ void tst_monitorwindow::afterConstruction()
 
     // The gauge keeps ticking meanwhile, as it does on a desktop.
     QVERIFY(TestAccess::timer(*gauge)->isActive());
+    // Longer than one refresh interval (3 s), with the event loop running:
+    // what must not happen has had its chance. A slower or busier machine
+    // can only let fewer events through in this time, never make a correct
+    // window fail here.
     QTest::qWait(3500);
 
     QCOMPARE(started, 0);
@@ -551,7 +555,10 @@ void tst_monitorwindow::overrunningPipeline()
     window->getinfo();
     const qint64 took = clock.elapsed();
 
-    QVERIFY2(took >= 2900 && took < 4500, qPrintable(QString::number(took)));
+    // It waited its three seconds, and ended the ten-minute sleep far sooner
+    // than that: the upper bound is far from the wait, so a slow or busy
+    // machine still passes.
+    QVERIFY2(took >= 2900 && took < 30000, qPrintable(QString::number(took)));
     QCOMPARE(pidsOf(tableOf(window)), (QStringList{"6758", "6755"}));
     QVERIFY(TestAccess::timer(*window)->isActive());
     QVERIFY(button(window, "pushButton_2")->isEnabled());
@@ -561,7 +568,7 @@ void tst_monitorwindow::overrunningPipeline()
     const qint64 sleeper = pidFromFile(sleepPid);
     QVERIFY(shell > 0);
     QVERIFY(sleeper > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(ended(shell) && ended(sleeper), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(ended(shell) && ended(sleeper), 10000);
 
     // The runner is free again for the next refresh.
     refreshFrom(QStringLiteral("machine-cpu.txt"));

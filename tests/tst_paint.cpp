@@ -188,7 +188,7 @@ bool isGreenInk(QRgb c)
 
 } // namespace
 
-class TstPaint : public QObject
+class tst_paint : public QObject
 {
     Q_OBJECT
 
@@ -216,20 +216,20 @@ private:
     monitot *gauge = nullptr;
 };
 
-void TstPaint::initTestCase()
+void tst_paint::initTestCase()
 {
     gauge = new monitot(nullptr);
     // The samplers must not overwrite the state each row sets up.
     TestAccess::timer(*gauge)->stop();
 }
 
-void TstPaint::cleanupTestCase()
+void tst_paint::cleanupTestCase()
 {
     delete gauge;
     gauge = nullptr;
 }
 
-QImage TstPaint::paint(bool showall, int side, QSize size, int percent, const QString &up,
+QImage tst_paint::paint(bool showall, int side, QSize size, int percent, const QString &up,
                        const QString &down)
 {
     TestAccess::showall(*gauge) = showall;
@@ -245,7 +245,7 @@ QImage TstPaint::paint(bool showall, int side, QSize size, int percent, const QS
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-void TstPaint::drawing_data()
+void tst_paint::drawing_data()
 {
     QTest::addColumn<bool>("showall");
     QTest::addColumn<int>("side");
@@ -286,7 +286,7 @@ void TstPaint::drawing_data()
 // Every pixel away from the texts: inside the ball the texture row its
 // window puts there, inside the panel the panel's gradient, on the outlines
 // anything, and elsewhere nothing at all.
-void TstPaint::drawing()
+void tst_paint::drawing()
 {
     QFETCH(bool, showall);
     QFETCH(int, side);
@@ -377,7 +377,7 @@ void TstPaint::drawing()
     QVERIFY2(inked >= 3, qPrintable(QStringLiteral("%1 figure pixels").arg(inked)));
 }
 
-void TstPaint::ballColour_data()
+void tst_paint::ballColour_data()
 {
     QTest::addColumn<int>("percent");
     QTest::addColumn<QString>("family");
@@ -390,7 +390,7 @@ void TstPaint::ballColour_data()
 
 // The liquid's colour, judged by hue alone so that the threshold is checked
 // without reading the texture files back.
-void TstPaint::ballColour()
+void tst_paint::ballColour()
 {
     QFETCH(int, percent);
     QFETCH(QString, family);
@@ -418,7 +418,7 @@ void TstPaint::ballColour()
     QVERIFY2(matches, qPrintable(family + QStringLiteral(" expected, got ") + describe(c)));
 }
 
-void TstPaint::liquidLevel_data()
+void tst_paint::liquidLevel_data()
 {
     QTest::addColumn<bool>("showall");
     QTest::addColumn<int>("side");
@@ -448,7 +448,7 @@ void TstPaint::liquidLevel_data()
 }
 
 // Above the surface the ball is empty (dark rows), from it down full.
-void TstPaint::liquidLevel()
+void tst_paint::liquidLevel()
 {
     QFETCH(bool, showall);
     QFETCH(int, side);
@@ -495,7 +495,7 @@ void TstPaint::liquidLevel()
     }
 }
 
-void TstPaint::speedLines()
+void tst_paint::speedLines()
 {
     const QImage image =
         paint(true, -1, expandedSize, 50, QStringLiteral("↑1023.9M"), QStringLiteral("↓999K"));
@@ -525,7 +525,7 @@ void TstPaint::speedLines()
     QVERIFY2(rightmost >= 60, qPrintable(QString::number(rightmost)));
 }
 
-void TstPaint::collapsedDrawsNoPanel_data()
+void tst_paint::collapsedDrawsNoPanel_data()
 {
     QTest::addColumn<int>("side");
     QTest::addColumn<QSize>("size");
@@ -543,7 +543,7 @@ void TstPaint::collapsedDrawsNoPanel_data()
 }
 
 // Whatever the speed texts hold, a tab is the ball and its number only.
-void TstPaint::collapsedDrawsNoPanel()
+void tst_paint::collapsedDrawsNoPanel()
 {
     QFETCH(int, side);
     QFETCH(QSize, size);
@@ -565,7 +565,7 @@ void TstPaint::collapsedDrawsNoPanel()
     }
 }
 
-void TstPaint::expandedSameOnEverySide()
+void tst_paint::expandedSameOnEverySide()
 {
     const QImage floating = paint(true, -1, expandedSize, 71);
     for (int side : {0, 1, 2})
@@ -573,7 +573,7 @@ void TstPaint::expandedSameOnEverySide()
                  qPrintable(QStringLiteral("side %1").arg(side)));
 }
 
-void TstPaint::floatingTabLikeRightTab()
+void tst_paint::floatingTabLikeRightTab()
 {
     for (int percent : {0, 50, 100}) {
         const QImage right = paint(false, 2, sideTabSize, percent);
@@ -582,5 +582,5 @@ void TstPaint::floatingTabLikeRightTab()
     }
 }
 
-QTEST_MAIN(TstPaint)
+QTEST_MAIN(tst_paint)
 #include "tst_paint.moc"

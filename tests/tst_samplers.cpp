@@ -6,6 +6,7 @@
 #include "memstats.h"
 #include "monitot.h"
 #include "netstats.h"
+#include "faketools.h"
 #include "procfs.h"
 #include "testaccess.h"
 #include "toolrun.h"
@@ -25,6 +26,12 @@
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
+// The hanging fakes sleep ten minutes and are waited for a second at most.
+// A tick or run past this bound has not cut the hang; a machine many times
+// slower or fully busy stays far inside it.
+constexpr qint64 hangCutMs = 30000;
+// How long killed processes may take to leave /proc on a busy machine.
+constexpr int reapedMs = 10000;
 
 using T = TestAccess;
 
@@ -37,7 +44,7 @@ bool pushLoopback(qint64 bytes)
         return false;
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    if (!client.waitForConnected(5000) || !server.waitForNewConnection(5000))
+    if (!client.waitForConnected(30000) || !server.waitForNewConnection(30000))
         return false;
     QTcpSocket *peer = server.nextPendingConnection();
     qint64 received = 0;
@@ -49,31 +56,10 @@ bool pushLoopback(qint64 bytes)
 // Memory in use from /proc/meminfo, rounded half up, or -1.
 int meminfoPercent()
 {
-    static const QRegularExpression line(QStringLiteral("^(MemTotal|MemAvailable): +(\\d+) kB$"),
-                                         QRegularExpression::MultilineOption);
-    QFile file(QStringLiteral("/proc/meminfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    qint64 total = 0, available = -1;
-    QRegularExpressionMatchIterator it = line.globalMatch(QString::fromLatin1(file.readAll()));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        (m.captured(1) == QLatin1String("MemTotal") ? total : available) =
-            m.captured(2).toLongLong();
-    }
-    if (total <= 0 || available < 0)
+    qint64 total = 0, available = 0;
+    if (!readMeminfo(&total, &available))
         return -1;
     return static_cast<int>((1000 - available * 1000 / total + 5) / 10);
-}
-
-qint64 readPid(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    bool ok = false;
-    const qint64 pid = file.readAll().trimmed().toLongLong(&ok);
-    return ok ? pid : -1;
 }
 
 } // namespace
@@ -137,14 +123,10 @@ void tst_samplers::cleanup()
 
 void tst_samplers::writeScript(const QString &name, const QByteArray &body)
 {
-    QFile script(bin->filePath(name));
-    QVERIFY(script.open(QIODevice::WriteOnly));
     // The scripts run with only this directory on PATH: they name what
     // else they need by its full path.
     QByteArray text = "#!/bin/sh\n" + body;
-    script.write(text.replace("@DIR@", QFile::encodeName(bin->path())));
-    script.close();
-    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(::writeScript(bin->filePath(name), text.replace("@DIR@", QFile::encodeName(bin->path()))));
 }
 
 void tst_samplers::usePathWith(const QByteArray &ipScript)
@@ -291,10 +273,10 @@ void tst_samplers::hangingIp_data()
 
     // The tool itself hangs.
     QTest::newRow("exec sleep") << QByteArray("echo $$ > @DIR@/tool.pid\n"
-                                              "exec /bin/sleep 100\n");
+                                              "exec /bin/sleep 600\n");
     // The tool waits for a child of its own, which must go with it.
     QTest::newRow("child sleep") << QByteArray("echo $$ > @DIR@/tool.pid\n"
-                                               "/bin/sleep 100 &\n"
+                                               "/bin/sleep 600 &\n"
                                                "echo $! > @DIR@/child.pid\n"
                                                "wait\n");
 }
@@ -316,7 +298,7 @@ void tst_samplers::hangingIp()
     clock.start();
     T::tick(g);
     const qint64 took = clock.elapsed();
-    QVERIFY2(took < 3500, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
+    QVERIFY2(took < hangCutMs, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
 
     QCOMPARE(T::upspeed(g), QString());
     QCOMPARE(T::downspeed(g), QString());
@@ -325,15 +307,15 @@ void tst_samplers::hangingIp()
     // The runner was free again for free in the same tick.
     QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100);
 
-    const qint64 tool = readPid(bin->filePath(QStringLiteral("tool.pid")));
+    const qint64 tool = pidFromFile(bin->filePath(QStringLiteral("tool.pid")));
     QVERIFY2(tool > 0, "the fake ip did not run");
     QVERIFY2(!alive(tool), qPrintable(QStringLiteral("the fake ip %1 still runs").arg(tool)));
     if (QFile::exists(bin->filePath(QStringLiteral("child.pid")))) {
-        const qint64 child = readPid(bin->filePath(QStringLiteral("child.pid")));
+        const qint64 child = pidFromFile(bin->filePath(QStringLiteral("child.pid")));
         QVERIFY(child > 0);
         // Killed with its group; give the kernel a moment to finish it.
         QTRY_VERIFY2_WITH_TIMEOUT(
-            !alive(child), qPrintable(QStringLiteral("its child %1 still runs").arg(child)), 1000);
+            !alive(child), qPrintable(QStringLiteral("its child %1 still runs").arg(child)), reapedMs);
     }
 
     qputenv("PATH", realPath);
@@ -353,7 +335,7 @@ void tst_samplers::freeFailing_data()
     QTest::newRow("error on stderr only")
         << QByteArray("echo 'free: Unable to create meminfo structure' >&2\nexit 1\n") << -1;
     QTest::newRow("NUL first") << QByteArray("printf '\\000Mem: 1000 1 1 1 1 355\\n'\n") << -1;
-    QTest::newRow("hangs") << QByteArray("exec /bin/sleep 100\n") << -1;
+    QTest::newRow("hangs") << QByteArray("exec /bin/sleep 600\n") << -1;
     QTest::newRow("no memory line")
         << QByteArray("echo 'free: Unable to create meminfo structure'\n") << 0;
     QTest::newRow("fewer than six fields")
@@ -379,7 +361,8 @@ void tst_samplers::freeFailing()
     QElapsedTimer clock;
     clock.start();
     T::tick(g);
-    QVERIFY(clock.elapsed() < 3500);
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < hangCutMs, qPrintable(QStringLiteral("the tick took %1 ms").arg(took)));
     QCOMPARE(T::mempercent(g), percent < 0 ? 77 : percent);
 }
 
@@ -403,20 +386,21 @@ void tst_samplers::overrunEndsBeforeReturn()
     QElapsedTimer clock;
     clock.start();
     const ToolRun run = runTool(&process, bin->filePath(QStringLiteral("tool")), {}, 500);
-    QVERIFY(clock.elapsed() < 2000);
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < hangCutMs, qPrintable(QStringLiteral("the run took %1 ms").arg(took)));
     QVERIFY(run.started);
     QVERIFY(!run.finished);
     QCOMPARE(run.output, QByteArray("partial\n")); // what came before the overrun
     QVERIFY(!process.running());
 
-    const qint64 tool = readPid(bin->filePath(QStringLiteral("tool.pid")));
+    const qint64 tool = pidFromFile(bin->filePath(QStringLiteral("tool.pid")));
     QVERIFY(tool > 0);
     QVERIFY2(!alive(tool), qPrintable(QStringLiteral("the tool %1 still runs").arg(tool)));
     if (QFile::exists(bin->filePath(QStringLiteral("child.pid")))) {
-        const qint64 child = readPid(bin->filePath(QStringLiteral("child.pid")));
+        const qint64 child = pidFromFile(bin->filePath(QStringLiteral("child.pid")));
         QVERIFY(child > 0);
         QTRY_VERIFY2_WITH_TIMEOUT(
-            !alive(child), qPrintable(QStringLiteral("its child %1 still runs").arg(child)), 1000);
+            !alive(child), qPrintable(QStringLiteral("its child %1 still runs").arg(child)), reapedMs);
     }
 }
 

@@ -275,7 +275,7 @@ void tst_settings::placeKeptAtFirstPaint()
     // What a reparenting window manager can leave the toolkit believing.
     g->move(0, 0);
     g->show();
-    QTRY_COMPARE(g->pos(), QPoint(380, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(g->pos(), QPoint(380, 0), 20000);
     QCOMPARE(g->size(), QSize(32, 18));
 
     // Only once: later moves are the user's.

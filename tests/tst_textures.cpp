@@ -91,7 +91,7 @@ void addPathRows()
 
 } // namespace
 
-class TestTextures : public QObject
+class tst_textures : public QObject
 {
     Q_OBJECT
 
@@ -107,7 +107,7 @@ private slots:
 };
 
 // Size, 8-bit RGBA, fully opaque, one colour per row.
-void TestTextures::format()
+void tst_textures::format()
 {
     QFETCH(QString, path);
     const QImage image(path);
@@ -135,7 +135,7 @@ void TestTextures::format()
 // Every row of the empty upper half is darker than every row of the liquid,
 // so whatever window the gauge cuts, the liquid stands out; and the surface
 // itself is a step up in brightness from row 29 to row 30.
-void TestTextures::halves()
+void tst_textures::halves()
 {
     QFETCH(QString, path);
     const QImage image(path);
@@ -186,7 +186,7 @@ void TestTextures::halves()
 
 // Every row against the anchored colours and the linear runs between them,
 // plateaus included, within one level per channel.
-void TestTextures::rowColour_data()
+void tst_textures::rowColour_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("row");
@@ -198,7 +198,7 @@ void TestTextures::rowColour_data()
     }
 }
 
-void TestTextures::rowColour()
+void tst_textures::rowColour()
 {
     QFETCH(QString, path);
     QFETCH(int, row);
@@ -220,7 +220,7 @@ void TestTextures::rowColour()
 // one colour per row; row 2r is the plain image's row r, each row between
 // lies between its neighbours (half a step of the run), and the last row of
 // each half repeats the one above it, so the surface stays one clean step.
-void TestTextures::sharpMatchesPlain()
+void tst_textures::sharpMatchesPlain()
 {
     QFETCH(QString, path);
     const QImage plain(path);
@@ -263,5 +263,5 @@ void TestTextures::sharpMatchesPlain()
     }
 }
 
-QTEST_GUILESS_MAIN(TestTextures)
+QTEST_GUILESS_MAIN(tst_textures)
 #include "tst_textures.moc"

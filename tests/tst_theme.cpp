@@ -8,7 +8,7 @@
 
 Q_DECLARE_METATYPE(MemLevel)
 
-class TstTheme : public QObject
+class tst_theme : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private slots:
     void styleSheet();
 };
 
-void TstTheme::scale_data()
+void tst_theme::scale_data()
 {
     QTest::addColumn<int>("percent");
     QTest::addColumn<MemLevel>("level");
@@ -44,7 +44,7 @@ void TstTheme::scale_data()
     QTest::newRow("101") << 101 << MemLevel::Red << ":/red.png" << red;
 }
 
-void TstTheme::scale()
+void tst_theme::scale()
 {
     QFETCH(int, percent);
     QFETCH(MemLevel, level);
@@ -56,7 +56,7 @@ void TstTheme::scale()
     QCOMPARE(themeColour(percent), colour);
 }
 
-void TstTheme::textureWindow_data()
+void tst_theme::textureWindow_data()
 {
     QTest::addColumn<int>("percent");
     QTest::addColumn<int>("row");
@@ -69,7 +69,7 @@ void TstTheme::textureWindow_data()
     QTest::newRow("100") << 100 << 30;
 }
 
-void TstTheme::textureWindow()
+void tst_theme::textureWindow()
 {
     QFETCH(int, percent);
     QFETCH(int, row);
@@ -77,7 +77,7 @@ void TstTheme::textureWindow()
     QCOMPARE(textureRow(percent), row);
 }
 
-void TstTheme::styleSheet_data()
+void tst_theme::styleSheet_data()
 {
     QTest::addColumn<int>("percent");
     QTest::addColumn<QString>("sheet");
@@ -97,7 +97,7 @@ void TstTheme::styleSheet_data()
                             "#pushButton{ color:rgb(179, 10, 13); }";
 }
 
-void TstTheme::styleSheet()
+void tst_theme::styleSheet()
 {
     QFETCH(int, percent);
     QFETCH(QString, sheet);
@@ -112,5 +112,5 @@ void TstTheme::styleSheet()
     QVERIFY(bare.contains(gap));
 }
 
-QTEST_APPLESS_MAIN(TstTheme)
+QTEST_APPLESS_MAIN(tst_theme)
 #include "tst_theme.moc"

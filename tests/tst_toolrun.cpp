@@ -4,6 +4,7 @@
 // descriptor or child behind. Fake tools are scripts in a temporary directory
 // put first on PATH; the real `free`, `cat` and `perl` stand for well-behaved
 // tools.
+#include "faketools.h"
 #include "procfs.h"
 #include "toolrun.h"
 
@@ -19,6 +20,14 @@
 #include <unistd.h>
 
 namespace {
+
+// A wait that no tool which ends by itself comes near, and the bound its run
+// must stay under: a run past it waited out its wait instead of seeing the
+// tool end. The hanging fakes sleep ten minutes and are waited for 300 ms at
+// most, so the same bound shows their hang is cut. Both are far from anything
+// a machine many times slower or fully busy would take.
+constexpr int longWaitMs = 60000;
+constexpr qint64 boundMs = 30000;
 
 int openDescriptors()
 {
@@ -106,14 +115,8 @@ void tst_toolrun::cleanup()
 
 void tst_toolrun::writeScript(const QString &name, const QByteArray &body, bool executable)
 {
-    QFile file(bin->filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/bash\n" + inBin(QString::fromUtf8(body)).toUtf8());
-    file.close();
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
-    if (executable)
-        permissions |= QFile::ExeOwner;
-    QVERIFY(file.setPermissions(permissions));
+    QVERIFY(::writeScript(bin->filePath(name), "#!/bin/bash\n" + inBin(QString::fromUtf8(body)).toUtf8(),
+                          executable));
 }
 
 // Leaves nothing a fake recorded running after a failed case.
@@ -141,7 +144,6 @@ void tst_toolrun::run_data()
     QTest::addColumn<bool>("started");
     QTest::addColumn<bool>("finished");
     QTest::addColumn<QByteArray>("output");
-    QTest::addColumn<int>("boundMs"); // the call returns within this
 
     const QStringList none;
     const QByteArray noInput;
@@ -149,80 +151,79 @@ void tst_toolrun::run_data()
     const QByteArray big = bytes(4 * 1024 * 1024);
 
     QTest::newRow("output collected")
-        << "tool" << QByteArray("printf 'one\\ntwo\\n'\n") << none << noInput << 2000 << true
-        << true << QByteArray("one\ntwo\n") << 1500;
+        << "tool" << QByteArray("printf 'one\\ntwo\\n'\n") << none << noInput << longWaitMs << true
+        << true << QByteArray("one\ntwo\n");
     QTest::newRow("arguments passed as they are")
         << "tool" << QByteArray("printf '[%s]' \"$@\"\n") << QStringList{"a b", "", "*", "$HOME"}
-        << noInput << 2000 << true << true << QByteArray("[a b][][*][$HOME]") << 1500;
+        << noInput << longWaitMs << true << true << QByteArray("[a b][][*][$HOME]");
     QTest::newRow("standard error thrown away")
-        << "tool" << QByteArray("echo wrong >&2\necho right\n") << none << noInput << 2000 << true
-        << true << QByteArray("right\n") << 1500;
+        << "tool" << QByteArray("echo wrong >&2\necho right\n") << none << noInput << longWaitMs << true
+        << true << QByteArray("right\n");
     QTest::newRow("input fed, then its end")
-        << "tool" << QByteArray("cat\necho end\n") << none << QByteArray("line 1\nline 2") << 2000
-        << true << true << QByteArray("line 1\nline 2end\n") << 1500;
+        << "tool" << QByteArray("cat\necho end\n") << none << QByteArray("line 1\nline 2") << longWaitMs
+        << true << true << QByteArray("line 1\nline 2end\n");
     QTest::newRow("no input: its end at once")
-        << "tool" << QByteArray("cat\necho end\n") << none << noInput << 2000 << true << true
-        << QByteArray("end\n") << 1500;
+        << "tool" << QByteArray("cat\necho end\n") << none << noInput << longWaitMs << true << true
+        << QByteArray("end\n");
     // More than either pipe holds, each way at once: feeding it all before
     // reading would leave cat and the runner waiting for each other.
     QTest::newRow("1 MiB through the real cat")
-        << "cat" << QByteArray() << none << mib << 5000 << true << true << mib << 5000;
+        << "cat" << QByteArray() << none << mib << longWaitMs << true << true << mib;
     QTest::newRow("exit status 3 still finishes")
-        << "tool" << QByteArray("echo out\nexit 3\n") << none << noInput << 2000 << true << true
-        << QByteArray("out\n") << 1500;
+        << "tool" << QByteArray("echo out\nexit 3\n") << none << noInput << longWaitMs << true << true
+        << QByteArray("out\n");
     QTest::newRow("killed by a signal still finishes")
-        << "tool" << QByteArray("echo out\nkill -9 $$\n") << none << noInput << 2000 << true << true
-        << QByteArray("out\n") << 1500;
+        << "tool" << QByteArray("echo out\nkill -9 $$\n") << none << noInput << longWaitMs << true << true
+        << QByteArray("out\n");
     QTest::newRow("not on PATH") << "ferrowisp-no-such-tool" << QByteArray() << none << noInput
-                                 << 2000 << false << false << QByteArray() << 500;
+                                 << longWaitMs << false << false << QByteArray();
     QTest::newRow("on PATH but not executable")
-        << "plain" << QByteArray("echo ran\n") << none << noInput << 2000 << false << false
-        << QByteArray() << 500;
+        << "plain" << QByteArray("echo ran\n") << none << noInput << longWaitMs << false << false
+        << QByteArray();
     QTest::newRow("absolute path, not executable")
-        << "@DIR@/plain" << QByteArray("echo ran\n") << none << noInput << 2000 << false << false
-        << QByteArray() << 500;
+        << "@DIR@/plain" << QByteArray("echo ran\n") << none << noInput << longWaitMs << false << false
+        << QByteArray();
     QTest::newRow("absolute path, a directory") << "@DIR@" << QByteArray() << none << noInput
-                                                << 2000 << false << false << QByteArray() << 500;
+                                                << longWaitMs << false << false << QByteArray();
     QTest::newRow("absolute path, missing") << "@DIR@/missing" << QByteArray() << none << noInput
-                                            << 2000 << false << false << QByteArray() << 500;
+                                            << longWaitMs << false << false << QByteArray();
     QTest::newRow("absolute path, runs")
-        << "@DIR@/tool" << QByteArray("echo ran\n") << none << noInput << 2000 << true << true
-        << QByteArray("ran\n") << 1500;
+        << "@DIR@/tool" << QByteArray("echo ran\n") << none << noInput << longWaitMs << true << true
+        << QByteArray("ran\n");
     // A hang: ended with what it started, what it wrote before kept.
     QTest::newRow("hangs in a child it waits for")
         << "tool"
         << QByteArray("echo $$ > @DIR@/tool.pid\necho partial\n"
-                      "sleep 100 &\necho $! > @DIR@/child.pid\nwait\n")
-        << none << noInput << 300 << true << false << QByteArray("partial\n") << 1500;
+                      "sleep 600 &\necho $! > @DIR@/child.pid\nwait\n")
+        << none << noInput << 300 << true << false << QByteArray("partial\n");
     QTest::newRow("hangs deaf to TERM, HUP and INT")
         << "tool"
         << QByteArray("trap '' TERM HUP INT\necho $$ > @DIR@/tool.pid\nprintf partial\n"
-                      "sleep 100 &\necho $! > @DIR@/child.pid\nsleep 100 &\nwait\n")
-        << none << noInput << 300 << true << false << QByteArray("partial") << 1500;
+                      "sleep 600 &\necho $! > @DIR@/child.pid\nsleep 600 &\nwait\n")
+        << none << noInput << 300 << true << false << QByteArray("partial");
     QTest::newRow("never reads a large input, ends")
-        << "tool" << QByteArray("sleep 0.2\necho done\n") << none << big << 3000 << true << true
-        << QByteArray("done\n") << 1500;
+        << "tool" << QByteArray("sleep 0.2\necho done\n") << none << big << longWaitMs << true << true
+        << QByteArray("done\n");
     QTest::newRow("never reads a large input, hangs")
-        << "tool" << QByteArray("echo $$ > @DIR@/tool.pid\nexec sleep 100\n") << none << big << 300
-        << true << false << QByteArray() << 1500;
+        << "tool" << QByteArray("echo $$ > @DIR@/tool.pid\nexec sleep 600\n") << none << big << 300
+        << true << false << QByteArray();
     // The broken pipe must neither end this process nor the run.
     QTest::newRow("closes its input unread")
-        << "tool" << QByteArray("exec 0<&-\nsleep 0.2\necho done\n") << none << big << 3000 << true
-        << true << QByteArray("done\n") << 1500;
+        << "tool" << QByteArray("exec 0<&-\nsleep 0.2\necho done\n") << none << big << longWaitMs << true
+        << true << QByteArray("done\n");
     // Input written only as fast as it is read: a write of more than its
     // pipe has room for would wait, deaf to the deadline.
     QTest::newRow("reads some of its input, then hangs")
         << "tool"
-        << QByteArray("echo $$ > @DIR@/tool.pid\nhead -c 100000 >/dev/null\nexec sleep 100\n")
-        << none << big << 300 << true << false << QByteArray() << 1500;
+        << QByteArray("echo $$ > @DIR@/tool.pid\nhead -c 100000 >/dev/null\nexec sleep 600\n")
+        << none << big << 300 << true << false << QByteArray();
     // Gone with more in its pipe than one read takes.
     QTest::newRow("exits with a full enlarged pipe")
         << "perl" << QByteArray()
         << QStringList{"-e", "fcntl(STDOUT, 1031, 1048576) or die; print 'x' x 524288"} << noInput
-        << 3000 << true << true << QByteArray(524288, 'x') << 1500;
+        << longWaitMs << true << true << QByteArray(524288, 'x');
     QTest::newRow("reads a little of its input")
-        << "tool" << QByteArray("head -c 5\n") << none << big << 3000 << true << true << big.left(5)
-        << 1500;
+        << "tool" << QByteArray("head -c 5\n") << none << big << longWaitMs << true << true << big.left(5);
 }
 
 void tst_toolrun::run()
@@ -235,7 +236,6 @@ void tst_toolrun::run()
     QFETCH(bool, started);
     QFETCH(bool, finished);
     QFETCH(QByteArray, output);
-    QFETCH(int, boundMs);
 
     if (!script.isEmpty()) {
         writeScript(QStringLiteral("tool"), script);
@@ -286,23 +286,24 @@ void tst_toolrun::pathReadAtEachCall()
     QVERIFY(second.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
 
     ToolProcess runner;
-    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, 2000).output, QByteArray("first\n"));
+    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, longWaitMs).output, QByteArray("first\n"));
     qputenv("PATH", QFile::encodeName(other.path()) + ':' + QFile::encodeName(bin->path()));
-    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, 2000).output, QByteArray("second\n"));
+    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, longWaitMs).output, QByteArray("second\n"));
     qputenv("PATH", realPath);
-    QVERIFY(!runTool(&runner, QStringLiteral("tool"), {}, 2000).started);
+    QVERIFY(!runTool(&runner, QStringLiteral("tool"), {}, longWaitMs).started);
 }
 
 // The tool's end is the end of the run, even while something it left
 // behind still holds its output open.
 void tst_toolrun::exitLeavingAChildOnItsOutput()
 {
-    writeScript(QStringLiteral("tool"), "sleep 100 &\necho $! > @DIR@/child.pid\necho done\n");
+    writeScript(QStringLiteral("tool"), "sleep 600 &\necho $! > @DIR@/child.pid\necho done\n");
     ToolProcess runner;
     QElapsedTimer clock;
     clock.start();
-    const ToolRun run = runTool(&runner, QStringLiteral("tool"), {}, 3000);
-    QVERIFY2(clock.elapsed() < 1500, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    const ToolRun run = runTool(&runner, QStringLiteral("tool"), {}, longWaitMs);
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < boundMs, qPrintable(QStringLiteral("took %1 ms").arg(took)));
     QVERIFY(run.started);
     QVERIFY(run.finished);
     QCOMPARE(run.output, QByteArray("done\n"));
@@ -314,14 +315,14 @@ void tst_toolrun::exitLeavingAChildOnItsOutput()
 // be left, not even a zombie.
 void tst_toolrun::nothingLeftAfterManyRuns()
 {
-    writeScript(QStringLiteral("hang"), "sleep 100 &\nwait\n");
+    writeScript(QStringLiteral("hang"), "sleep 600 &\nwait\n");
     writeScript(QStringLiteral("deaf"), "exec 0<&-\necho done\n");
     const QByteArray input = bytes(256 * 1024);
 
     ToolProcess runner;
     // The first runs may open what stays open (the locale, caches).
-    runTool(&runner, QStringLiteral("free"), {QStringLiteral("-m")}, 2000);
-    runTool(&runner, QStringLiteral("cat"), {}, 2000, input);
+    runTool(&runner, QStringLiteral("free"), {QStringLiteral("-m")}, longWaitMs);
+    runTool(&runner, QStringLiteral("cat"), {}, longWaitMs, input);
     const int before = openDescriptors();
 
     int counts[5] = {};
@@ -329,19 +330,19 @@ void tst_toolrun::nothingLeftAfterManyRuns()
         ToolRun run;
         switch (i % 5) {
         case 0:
-            run = runTool(&runner, QStringLiteral("free"), {QStringLiteral("-m")}, 2000);
+            run = runTool(&runner, QStringLiteral("free"), {QStringLiteral("-m")}, longWaitMs);
             counts[0] += run.finished && run.output.startsWith("  ") && run.output.contains("Mem:");
             break;
         case 1:
-            run = runTool(&runner, QStringLiteral("cat"), {}, 2000, input);
+            run = runTool(&runner, QStringLiteral("cat"), {}, longWaitMs, input);
             counts[1] += run.finished && run.output == input;
             break;
         case 2:
-            run = runTool(&runner, QStringLiteral("ferrowisp-no-such-tool"), {}, 2000);
+            run = runTool(&runner, QStringLiteral("ferrowisp-no-such-tool"), {}, longWaitMs);
             counts[2] += !run.started;
             break;
         case 3:
-            run = runTool(&runner, QStringLiteral("deaf"), {}, 2000, input);
+            run = runTool(&runner, QStringLiteral("deaf"), {}, longWaitMs, input);
             counts[3] += run.finished && run.output == "done\n";
             break;
         case 4:

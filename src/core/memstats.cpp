@@ -1,7 +1,25 @@
 #include "memstats.h"
 
-#include <QRegularExpression>
-#include <QStringList>
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A field that is nothing but digits, however many.
+bool allDigits(const QStringRef &field)
+{
+    if (field.isEmpty())
+        return false;
+    for (const QChar c : field) {
+        if (!isDigit(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int memPercentFromFree(const QString &text)
 {
@@ -11,29 +29,46 @@ int memPercentFromFree(const QString &text)
     //   Mem:         24105         385       22713          12        1251       23719
     //   Swap:            0           0           0
     //
-    // The first run of figures is the memory line without its label; field 0
-    // is the total, field 5 what is available.
-    static const QRegularExpression figures(QStringLiteral("\\d+.+"));
-    static const QRegularExpression spaces(QStringLiteral(" +"));
-
-    // References into the line, not copies: a line of a million figures
-    // would otherwise cost a million strings to read two of them.
-    const QString line = figures.match(text).captured(0);
-    const QVector<QStringRef> fields = line.splitRef(spaces);
-    if (fields.size() < 6)
+    // The figures are the rest of the line from the first digit that is not
+    // the last character of its line; fields are parted by runs of spaces.
+    // Field 0 is the total, field 5 what is available. Only those six fields
+    // are read: a line of a million figures costs what a short one does.
+    const int size = text.size();
+    int start = 0;
+    while (start < size
+           && !(isDigit(text.at(start)) && start + 1 < size
+                && text.at(start + 1) != QLatin1Char('\n')))
+        ++start;
+    if (start == size)
         return 0;
+
+    QStringRef fields[6];
+    int at = start;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) {
+            // Another field only past a run of spaces; the line may end here.
+            if (at == size || text.at(at) != QLatin1Char(' '))
+                return 0;
+            while (at < size && text.at(at) == QLatin1Char(' '))
+                ++at;
+        }
+        const int begin = at;
+        while (at < size && text.at(at) != QLatin1Char(' ') && text.at(at) != QLatin1Char('\n'))
+            ++at;
+        fields[i] = text.midRef(begin, at - begin);
+    }
+
     bool ok = false;
-    const qint64 total = fields.at(0).toLongLong(&ok);
+    const qint64 total = fields[0].toLongLong(&ok);
     if (!ok || total <= 0)
         return 0;
     // A figure that is not a number reads as 0; one outside 0..total cannot
     // be right and is held to that range, so the result stays 0-100. A run
     // of digits too long for 64 bits is still a number above the total.
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
-    const QStringRef &availableField = fields.at(5);
+    const QStringRef &availableField = fields[5];
     const qint64 read = availableField.toLongLong(&ok);
     const qint64 available =
-        !ok && digits.match(availableField).hasMatch() ? total : qBound<qint64>(0, read, total);
+        !ok && allDigits(availableField) ? total : qBound<qint64>(0, read, total);
 
     // available <= total, so the quotient fits; the product may not.
     const qint64 freePerMille =

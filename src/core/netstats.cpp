@@ -1,7 +1,5 @@
 #include "netstats.h"
 
-#include <QRegularExpression>
-
 #include <limits>
 
 namespace {
@@ -17,23 +15,133 @@ namespace {
 //
 // Older iproute2 spells the receive header "... dropped overrun mcast".
 // The byte count is the first number after each header.
+//
+// Every scan below moves forward through the text and looks at each
+// character a bounded number of times: a hostile output of a megabyte costs
+// about a thousand normal ones, never a megabyte times a megabyte.
 
-// Sums the first number after every match of `pattern`.
-qint64 sumCounters(const QString &text, const QRegularExpression &pattern)
+const QLatin1String linkTag("link/");
+const QLatin1String sentHeader("collsns");
+const QLatin1String receivedHeader("mcast");
+
+bool isDigit(QChar c)
 {
-    // Everything up to and including the last space of a match: what is left
-    // is the counter itself.
-    static const QRegularExpression trim(QStringLiteral("[\\s\\S]+ "));
-    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
+// The end of six runs of digits, each followed by a run of spaces, starting
+// at `at`; -1 if they are not there.
+int afterSixFigures(const QString &text, int at)
+{
+    const int size = text.size();
+    for (int group = 0; group < 6; ++group) {
+        const int digits = at;
+        while (at < size && isDigit(text.at(at)))
+            ++at;
+        if (at == digits)
+            return -1;
+        const int spaces = at;
+        while (at < size && text.at(at) == QLatin1Char(' '))
+            ++at;
+        if (at == spaces)
+            return -1;
+    }
+    return at;
+}
+
+// Where the block of another link type that starts at `tag` ends: after the
+// six figures that follow its send header. The block reaches no further than
+// the next "link/"; -1 if its header or figures are not there by then.
+int otherLinkEnd(const QString &text, int tag)
+{
+    const int nextTag = text.indexOf(linkTag, tag + linkTag.size());
+    const int limit = nextTag < 0 ? text.size() : nextTag;
+    // Something between the tag and the header, and between the header and
+    // the figures.
+    const int first = tag + linkTag.size() + 1;
+    if (first >= limit)
+        return -1;
+    const int found = text.midRef(first, limit - first).indexOf(sentHeader);
+    if (found < 0)
+        return -1;
+    const int header = first + found;
+    int at = header + sentHeader.size() + 1;
+    while (at < limit) {
+        if (!isDigit(text.at(at))) {
+            ++at;
+            continue;
+        }
+        const int end = afterSixFigures(text, at);
+        if (end >= 0)
+            return end;
+        // Starting later in the same run of digits gives the same answer.
+        while (at < limit && isDigit(text.at(at)))
+            ++at;
+    }
+    return -1;
+}
+
+// The text without the blocks of interfaces whose link type is neither
+// loopback nor ether. A block without its six figures stays.
+QString withoutOtherLinks(const QString &text)
+{
+    QString counted;
+    int kept = 0; // what comes before this is decided
+    int from = 0;
+    while (true) {
+        const int tag = text.indexOf(linkTag, from);
+        if (tag < 0)
+            break;
+        const QStringRef type = text.midRef(tag + linkTag.size());
+        const int end = type.startsWith(QLatin1String("loopback"))
+                                || type.startsWith(QLatin1String("ether"))
+                            ? -1
+                            : otherLinkEnd(text, tag);
+        if (end < 0) {
+            from = tag + linkTag.size();
+            continue;
+        }
+        counted.append(text.midRef(kept, tag - kept));
+        kept = end;
+        from = end;
+    }
+    if (kept == 0)
+        return text;
+    counted.append(text.midRef(kept));
+    return counted;
+}
+
+// Sums the first number after every `header`, at least one character after
+// it. The number is what follows the last space before the end of its
+// digits; with no space between the header and the digits it reads as 0.
+qint64 sumCounters(const QString &text, QLatin1String header)
+{
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    const int size = text.size();
     qint64 total = 0;
-    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
-    while (it.hasNext()) {
-        QString counter = it.next().captured(0);
-        counter.remove(trim);
-        const qint64 value = counter.toLongLong(); // 0 when not a number
-        if (value > 0)
-            total = value > top - total ? top : total + value;
+    int from = 0;
+    while (true) {
+        const int at = text.indexOf(header, from);
+        if (at < 0)
+            break;
+        const int afterHeader = at + header.size();
+        int digits = afterHeader + 1;
+        while (digits < size && !isDigit(text.at(digits)))
+            ++digits;
+        if (digits >= size)
+            break; // no figure after this header, nor after any later one
+        int end = digits;
+        while (end < size && isDigit(text.at(end)))
+            ++end;
+        int space = digits - 1;
+        while (space >= afterHeader && text.at(space) != QLatin1Char(' '))
+            --space;
+        if (space >= afterHeader) {
+            const qint64 value = text.midRef(space + 1, end - space - 1).toLongLong();
+            if (value > 0) // 0 when not a number
+                total = value > top - total ? top : total + value;
+        }
+        from = end;
     }
     return total;
 }
@@ -42,22 +150,10 @@ qint64 sumCounters(const QString &text, const QRegularExpression &pattern)
 
 NetTotals netTotalsFromIpLink(const QString &text)
 {
-    // Removes each interface whose link type is neither loopback nor ether,
-    // from its "link/" line to the six numbers after its send header. The
-    // search never runs past the next "link/": a block without its six
-    // numbers then stays, instead of every "link/" scanning to the end of the
-    // text (seconds for a long enough output).
-    static const QRegularExpression otherLinks(QStringLiteral(
-        "link/(?!loopback|ether)(?:(?!link/)[\\S\\s])+?collsns(?:(?!link/)[\\S\\s])+?(\\d+ +){6}"));
-    static const QRegularExpression sent(QStringLiteral("collsns[\\s\\S]+?\\d+"));
-    static const QRegularExpression received(QStringLiteral("mcast[\\s\\S]+?\\d+"));
-
-    QString counted = text;
-    counted.remove(otherLinks);
-
+    const QString counted = withoutOtherLinks(text);
     NetTotals totals;
-    totals.up = sumCounters(counted, sent);
-    totals.down = sumCounters(counted, received);
+    totals.up = sumCounters(counted, sentHeader);
+    totals.down = sumCounters(counted, receivedHeader);
     return totals;
 }
 

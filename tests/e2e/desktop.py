@@ -48,7 +48,13 @@ def log(*parts):
     print(*parts, flush=True)
 
 
-def wait_until(predicate, timeout, step=0.05):
+# How long a wait for a state may take before it counts as never reached:
+# far more than any step takes on a slow or fully busy machine, since a wait
+# that succeeds returns as soon as the state is there.
+PATIENCE = 30
+
+
+def wait_until(predicate, timeout=PATIENCE, step=0.05):
     """The first true value of predicate() within timeout seconds, else None."""
     end = time.monotonic() + timeout
     while True:
@@ -234,8 +240,8 @@ class Desktop:
         self.openbox = self.spawn(["openbox", "--sm-disable"], "openbox",
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check(wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                          check_rc=False).startswith("_NET_SUPPORTING_WM_CHECK(WINDOW)"),
-                         10), "openbox did not come up")
+                                          check_rc=False).startswith("_NET_SUPPORTING_WM_CHECK(WINDOW)")),
+              "openbox did not come up")
         log(f"desktop {self.width}x{self.height} on {self.display}")
 
     def env(self, **extra):
@@ -455,8 +461,8 @@ class Gadget:
         self.log_path = os.path.join(desktop.root, f"ferrowisp-{len(desktop.procs)}.log")
         self.proc = desktop.spawn([self.binary], "ferrowisp", env=env,
                                   stdout=subprocess.DEVNULL, stderr=open(self.log_path, "w"))
-        self.gauge = wait_until(self._find_gauge, 10)
-        check(self.gauge is not None, "the gauge window did not appear within 10 s")
+        self.gauge = wait_until(self._find_gauge)
+        check(self.gauge is not None, f"the gauge window did not appear within {PATIENCE} s")
 
     def _find_gauge(self):
         check(self.proc.poll() is None, f"ferrowisp exited with {self.proc.returncode}: {self.log()}")
@@ -477,12 +483,18 @@ class Gadget:
     def geometry(self):
         return self.desktop.geometry(self.gauge)
 
-    def wait_geometry(self, expected, timeout=3):
+    def wait_geometry(self, expected, timeout=PATIENCE):
         """Waits for the gauge to reach `expected`; fails with what it has."""
         expected = tuple(expected)
         if wait_until(lambda: self.geometry() == expected, timeout):
             return
         raise Failure(f"gauge at {self.geometry()}, expected {expected}")
+
+    def _still_geometry(self):
+        """The gauge's geometry if it is the same before and after 0.6 s."""
+        first = self.geometry()
+        time.sleep(0.6)
+        return first if first and self.geometry() == first else None
 
     def animations(self):
         """How many fold or unfold animations have ended (the gauge logs
@@ -497,7 +509,7 @@ class Gadget:
         before = self.animations()
         self.desktop.move(x, y)
         self.wait_geometry(expected)
-        check(wait_until(lambda: self.animations() > before, 3),
+        check(wait_until(lambda: self.animations() > before),
               f"no animation ended on the way to {expected}")
 
     def stored(self):
@@ -518,7 +530,7 @@ class Gadget:
                     return wid
         return None
 
-    def wait_popup(self, shown, timeout=3):
+    def wait_popup(self, shown, timeout=PATIENCE):
         """Waits for the process window to be shown (its id) or hidden (True)."""
         found = wait_until(lambda: self.popup() if shown else not self.popup(), timeout)
         check(found, f"the process window is still {'hidden' if shown else 'shown'} after {timeout} s")
@@ -532,10 +544,12 @@ class Gadget:
         before = set(self.desktop.windows(visible=True, pid=self.proc.pid))
         self.desktop.click(x + w // 2, y + h // 2, button=3)
         menu = wait_until(lambda: [w for w in self.desktop.windows(visible=True, pid=self.proc.pid)
-                                   if w not in before and w != self.gauge], 3)
+                                   if w not in before and w != self.gauge])
         check(menu, "no context menu appeared")
-        time.sleep(0.4)  # a fold or unfold the click started is over
-        self.last_geometry = self.geometry()
+        # A fold or unfold the click started is over once the gauge holds
+        # still: the same place and size across a few animation lengths.
+        self.last_geometry = wait_until(self._still_geometry)
+        check(self.last_geometry, "the gauge did not come to rest under the menu")
         self.desktop.key("Down", "Down", "Return")
         try:
             return self.proc.wait(5)

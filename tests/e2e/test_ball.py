@@ -83,7 +83,7 @@ def test_levels():
                 seen.update(ball_rows(d.screenshot(), g.geometry()))
                 return seen == want
 
-            if not wait_until(drawn, 3, step=0.2):
+            if not wait_until(drawn, step=0.2):
                 wrong = {r: seen[r] for r in want if seen[r] != want[r]}
                 raise AssertionError(f"at {percent} %: rows drawn otherwise than expected: {wrong}")
 

@@ -6,7 +6,7 @@ import os
 import re
 import subprocess
 
-from desktop import Desktop, Gadget, check, log, main, wait_until
+from desktop import PATIENCE, Desktop, Gadget, check, log, main, wait_until
 
 HOG_MIB = 1536
 # The table starts 70 px down the window, rows are 25 px tall and the
@@ -46,14 +46,14 @@ def test_kill_the_hog():
 
         d.click(px + TICK[0], py + TICK[1])
         # Each tick change logs the kill list: the first row is the hog.
-        ticked = wait_until(lambda: re.search(r'^\("(\d+)"\)$', g.diagnostics(), re.M), 2)
+        ticked = wait_until(lambda: re.search(r'^\("(\d+)"\)$', g.diagnostics(), re.M))
         check(ticked, f"ticking the first row listed nothing; log:\n{g.log()}")
         check(ticked.group(1) == str(hog.pid),
               f"the first row is pid {ticked.group(1)}, not the hog {hog.pid}")
 
         d.click(px + KILL[0], py + KILL[1])
         try:
-            status = hog.wait(5)
+            status = hog.wait(PATIENCE)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the hog still runs after 杀 死; log:\n{g.log()}")
         check(status == -15, f"the hog ended with {status}, not by SIGTERM")

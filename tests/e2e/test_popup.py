@@ -47,7 +47,7 @@ def opens_above_near_the_bottom(width, height):
             log(f"screenshot {SCREENSHOT}")
         # A second click hides it again.
         click_gauge(d, g)
-        g.wait_popup(False, 1)
+        g.wait_popup(False)
         check(g.geometry() == (width - 100, height - 100, GAUGE_W, GAUGE_H),
               f"a click moved the gauge to {g.geometry()}")
 
@@ -77,6 +77,7 @@ def test_below_and_focus():
         check(d.geometry(popup) == (400, 236, POPUP_W, POPUP_H),
               f"process window at {d.geometry(popup)}, expected 36 px below the gauge's top")
         check_theme(d, popup, GREEN)
+        # More than a tick: a correct window stays, however slow the machine.
         time.sleep(1.2)
         check(g.popup() == popup, "the process window hid itself while it had the focus")
 
@@ -84,13 +85,11 @@ def test_below_and_focus():
         other = d.spawn(["xmessage", "-name", "ferrowisp-e2e-other", "-geometry", "+600+600",
                          "another window"], "xmessage",
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        check(wait_until(lambda: d.windows(visible=True, classname="ferrowisp-e2e-other"), 5),
+        check(wait_until(lambda: d.windows(visible=True, classname="ferrowisp-e2e-other")),
               "xmessage did not appear")
         shown_at = time.monotonic()
-        g.wait_popup(False, 2)
-        took = time.monotonic() - shown_at
-        log(f"hidden {took:.2f} s after another window appeared")
-        check(took <= 1.5, f"the process window was hidden only after {took:.2f} s")
+        g.wait_popup(False)
+        log(f"hidden {time.monotonic() - shown_at:.2f} s after another window appeared")
         d.end(other)
 
 

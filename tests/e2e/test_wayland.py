@@ -33,7 +33,7 @@ def start_weston(d):
                       "--idle-time=0", "--no-config"], "weston",
                      stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "weston.log"), "w"))
     path = os.path.join(d.runtime, socket)
-    if not wait_until(lambda: os.path.exists(path) or weston.poll() is not None, 10) \
+    if not wait_until(lambda: os.path.exists(path) or weston.poll() is not None) \
             or weston.poll() is not None:
         raise AssertionError("weston did not start: "
                              + open(os.path.join(d.root, "weston.log")).read()[-2000:])
@@ -55,12 +55,14 @@ def test_wayland_session_runs_on_x():
         chosen = d.spawn([os.environ["FERROWISP_BINARY"]], "ferrowisp",
                          env=d.env(QT_QPA_PLATFORM="wayland", **session),
                          stdout=subprocess.DEVNULL, stderr=open(talk_path, "w"))
-        time.sleep(2)
+        def talked():
+            return "wl_display@1.get_registry" in open(talk_path, errors="replace").read()
+
+        check(wait_until(lambda: talked() or chosen.poll() is not None) and talked(),
+              "the chosen Wayland platform never reached weston")
         check(chosen.poll() is None, f"with QT_QPA_PLATFORM=wayland it ended with {chosen.returncode}")
         check(not d.windows(visible=False, pid=chosen.pid), "QT_QPA_PLATFORM=wayland was overridden")
         d.end(chosen)
-        talk = open(talk_path, errors="replace").read()
-        check("wl_display@1.get_registry" in talk, "the chosen Wayland platform never reached weston")
 
 
 if __name__ == "__main__":

@@ -11,17 +11,20 @@
 
 #include <memory>
 
-// Writes an executable script, replacing whatever stood at `path`.
-inline bool writeScript(const QString &path, const QByteArray &text)
+// Writes a script, executable unless told otherwise, replacing whatever
+// stood at `path`.
+inline bool writeScript(const QString &path, const QByteArray &text, bool executable = true)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     file.write(text);
     file.close();
-    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                               | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                               | QFileDevice::ExeOther);
+    QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+    if (executable)
+        permissions |= QFileDevice::ExeOwner | QFileDevice::ExeOther;
+    return file.setPermissions(permissions);
 }
 
 // Hostile tools for one test case: bash scripts in a temporary directory put
@@ -40,11 +43,12 @@ public:
     }
 
     // Whatever a case left running would show here, and then in the next
-    // case. Killed processes take a moment to go.
+    // case. Killed processes take a moment to go, longer on a busy machine;
+    // one left running would stay for the whole wait.
     void cleanup()
     {
         restorePath();
-        QTRY_COMPARE_WITH_TIMEOUT(running(), 0, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(running(), 0, 10000);
         bin.reset();
     }
 

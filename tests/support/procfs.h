@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -61,4 +62,27 @@ inline qint64 pidFromFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return file.readAll().trimmed().toLongLong();
+}
+
+// MemTotal and MemAvailable, in kB, from /proc/meminfo:
+//
+//   MemTotal:       24683536 kB
+//   MemFree:        24106292 kB
+//   MemAvailable:   24311968 kB
+inline bool readMeminfo(qint64 *total, qint64 *available)
+{
+    static const QRegularExpression line(QStringLiteral("^(MemTotal|MemAvailable): +(\\d+) kB$"),
+                                         QRegularExpression::MultilineOption);
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromLatin1(file.readAll());
+    *total = *available = -1;
+    QRegularExpressionMatchIterator it = line.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        (m.captured(1) == QLatin1String("MemTotal") ? *total : *available) =
+            m.captured(2).toLongLong();
+    }
+    return *total > 0 && *available >= 0;
 }

@@ -3,6 +3,8 @@
 #include "monitorwindow.h"
 #include "monitot.h"
 
+#include <QTimer>
+
 // The private state of the gauge and of its process window that tests read
 // or set: both classes name this struct their friend.
 struct TestAccess
