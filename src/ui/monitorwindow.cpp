@@ -240,6 +240,8 @@ void monitorwindow::mousePressEvent(QMouseEvent *event)
 
 void monitorwindow::mouseMoveEvent(QMouseEvent *event)
 {
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
     move(event->globalPos() - dragoffset);
     event->accept();
 }

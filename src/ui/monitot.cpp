@@ -290,6 +290,10 @@ void monitot::mousePressEvent(QMouseEvent *event)
 
 void monitot::mouseMoveEvent(QMouseEvent *event)
 {
+    // Only a left press sets the drag offset: any other button held would
+    // move the gauge by a stale one.
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
     killer->stop_hide();
     move(event->globalPos() - dragoffset);
     event->accept();
@@ -298,6 +302,9 @@ void monitot::mouseMoveEvent(QMouseEvent *event)
 
 void monitot::mouseReleaseEvent(QMouseEvent *event)
 {
+    // Only the left button drops or clicks the gauge.
+    if (event->button() != Qt::LeftButton)
+        return;
     setCursor(Qt::ArrowCursor);
 
     const QSize desktop = desktopSize();
