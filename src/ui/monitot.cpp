@@ -72,6 +72,16 @@ private:
     QPoint place;
 };
 
+// Whether the active window is a dialog that `window` opened.
+bool ownsActiveWindow(const QWidget *window)
+{
+    for (const QWidget *w = QApplication::activeWindow(); w; w = w->parentWidget()) {
+        if (w == window)
+            return true;
+    }
+    return false;
+}
+
 QPen outline(const QColor &colour)
 {
     return QPen(QBrush(colour), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -94,6 +104,8 @@ monitot::monitot(QWidget *parent)
     connect(monitoraction, SIGNAL(triggered(bool)), this, SLOT(openmoniter()));
 
     mempercent = 0;
+    memtried = false;
+    memsampled = false;
     upspeed = QStringLiteral("↑0K");
     downspeed = QStringLiteral("↓0K");
     dragoffset = QPoint(0, 0);
@@ -134,12 +146,23 @@ int monitot::memusing()
     return mempercent;
 }
 
+void monitot::toolran(const QString &tool, ToolFault fault)
+{
+    const QString warning = toolfaults.record(tool, fault);
+    if (warning.isEmpty())
+        return;
+    qCWarning(lcFerrowisp).noquote() << warning;
+    setToolTip(toolfaults.toolTip());
+}
+
 void monitot::timeout()
 {
     // The window manager may leave the focus on the gauge that was just
     // clicked rather than hand it to the process window: that is no loss of
     // focus. Any other window having it is.
-    if (killer->isVisible() && !killer->isActiveWindow() && !isActiveWindow())
+    // Nor is its own message box (the warning of a failed kill) having it.
+    if (killer->isVisible() && !killer->isActiveWindow() && !isActiveWindow()
+        && !ownsActiveWindow(killer))
         killer->stop_hide();
 
     if (showall) {
@@ -160,6 +183,7 @@ void monitot::getnetspeed()
 
     const ToolRun run = runTool(process, QStringLiteral("ip"),
                                 {QStringLiteral("-s"), QStringLiteral("link")}, toolFinishMs);
+    toolran(QStringLiteral("ip"), run.fault);
     if (!run.finished)
         return;
     const QString text = outputText(run.output);
@@ -177,12 +201,15 @@ void monitot::getmemused()
 {
     const ToolRun run =
         runTool(process, QStringLiteral("free"), {QStringLiteral("-m")}, toolFinishMs);
+    toolran(QStringLiteral("free"), run.fault);
+    memtried = true;
     if (!run.finished)
         return;
     const QString text = outputText(run.output);
     if (text.isEmpty())
         return;
     mempercent = memPercentFromFree(text);
+    memsampled = true;
 }
 
 const QPixmap &monitot::texture(int percent)
@@ -229,7 +256,9 @@ void monitot::paintEvent(QPaintEvent *event)
         ball = QRectF(-13, 1, 30, 30);
     painter.drawRoundedRect(ball, 15, 15, Qt::AbsoluteSize);
 
-    const QString number = QString::number(mempercent);
+    // Until a sample has given a figure, none is made up.
+    const QString number =
+        memtried && !memsampled ? QStringLiteral("?") : QString::number(mempercent);
     const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
     QRectF shadow(2, 1, 30, 30);
     QRectF figure(1, 1, 30, 30);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "toolfaults.h"
+
 class QAction;
 class QPropertyAnimation;
 class QTimer;
@@ -25,6 +27,10 @@ public:
     ~monitot() override;
 
     int memusing();
+
+    // How a run of `tool` went; a tool that starts or stops failing is
+    // reported once, and named in the tooltip while it fails.
+    void toolran(const QString &tool, ToolFault fault);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -51,6 +57,9 @@ private:
 
     Ui_monitot *ui;
     int mempercent;
+    bool memtried;   // a memory sample has been taken
+    bool memsampled; // and one of them gave a figure
+    ToolFaults toolfaults;
     QString upspeed;
     QString downspeed;
     int side;
