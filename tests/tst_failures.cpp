@@ -7,6 +7,7 @@
 #include "procfs.h"
 #include "testaccess.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
@@ -76,6 +77,8 @@ private slots:
     void killWarning();
     void missingTool_data();
     void missingTool();
+    void systemMonitor_data();
+    void systemMonitor();
 
 private:
     FakeTools fakes;
@@ -272,6 +275,67 @@ void tst_failures::missingTool()
     QCOMPARE(gauge->toolTip(), QString());
     QCOMPARE(TestAccess::mempercent(*gauge), 0);
     QCOMPARE(ball(*gauge), fresh);
+}
+
+void tst_failures::systemMonitor_data()
+{
+    QTest::addColumn<QString>("desktop");     // XDG_CURRENT_DESKTOP
+    QTest::addColumn<QStringList>("installed"); // fake monitors on PATH
+    QTest::addColumn<QString>("started");     // the one that starts, or none
+    QTest::addColumn<QString>("package");     // suggested when none starts
+
+    const QStringList all{"lxtask", "qps", "ksysguard", "plasma-systemmonitor",
+                          "gnome-system-monitor"};
+    QTest::newRow("gnome first, on any desktop") << "KDE" << all << "gnome-system-monitor" << "";
+    QTest::newRow("KDE's own") << "KDE" << QStringList{"lxtask", "ksysguard"} << "ksysguard" << "";
+    QTest::newRow("the desktop's before the others")
+        << "ubuntu:LXQt" << QStringList{"lxtask", "qps"} << "qps" << "";
+    QTest::newRow("any known one") << "GNOME" << QStringList{"lxtask"} << "lxtask" << "";
+    QTest::newRow("none, on XFCE") << "XFCE" << QStringList() << "" << "xfce4-taskmanager";
+    QTest::newRow("none, unknown desktop") << "" << QStringList() << "" << "gnome-system-monitor";
+}
+
+// The chosen monitor is started detached (no child of the gauge); with none
+// installed, a warning names the package to install.
+void tst_failures::systemMonitor()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, started);
+    QFETCH(QString, package);
+
+    // Nothing but the fakes on PATH, so these use no other program.
+    const QByteArray record = QFile::encodeName(fakes.filePath(QStringLiteral("started")));
+    for (const QString &name : installed)
+        QVERIFY(writeScript(fakes.filePath(name),
+                            "#!/bin/bash\necho \"${0##*/} $PPID\" >> '" + record + "'\n"));
+    fakes.onlyFakesOnPath();
+    qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
+
+    gauge = std::make_unique<monitot>();
+    TestAccess::timer(*gauge)->stop();
+    QAction *entry = TestAccess::monitoraction(*gauge);
+    QCOMPARE(entry->text(), QStringLiteral("系统监视器"));
+    entry->trigger();
+    qunsetenv("XDG_CURRENT_DESKTOP");
+
+    QFile starts(QFile::decodeName(record));
+    QMessageBox *box = shownMessage();
+    if (started.isEmpty()) {
+        QVERIFY(box);
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QVERIFY2(box->text().contains(QStringLiteral("安装 ") + package + QStringLiteral(" 软件包")),
+                 qPrintable(box->text()));
+        QVERIFY(!starts.exists());
+        return;
+    }
+    QCOMPARE(box, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(starts.size() > 0, 5000);
+    QVERIFY(starts.open(QIODevice::ReadOnly));
+    const QList<QByteArray> line = starts.readAll().trimmed().split(' ');
+    QCOMPARE(line.size(), 2);
+    QCOMPARE(QString::fromUtf8(line.at(0)), started);
+    QVERIFY(line.at(1).toLongLong() != QCoreApplication::applicationPid());
 }
 
 QTEST_MAIN(tst_failures)

@@ -9,6 +9,7 @@
 #include "screens.h"
 #include "settingsstore.h"
 #include "storedstate.h"
+#include "sysmonitor.h"
 #include "theme.h"
 #include "toolrun.h"
 
@@ -17,10 +18,12 @@
 #include <QCursor>
 #include <QLinearGradient>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QPropertyAnimation>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -296,7 +299,23 @@ void monitot::contextMenuEvent(QContextMenuEvent *)
 
 void monitot::openmoniter()
 {
-    QProcess::startDetached(QStringLiteral("gnome-system-monitor"), QStringList());
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    for (const QString &name : systemMonitorCandidates(desktop)) {
+        const QString program = QStandardPaths::findExecutable(name);
+        // Detached: it is no child of the gauge and outlives it.
+        if (!program.isEmpty() && QProcess::startDetached(program, QStringList()))
+            return;
+    }
+
+    const QString text = QStringLiteral("没有找到系统监视器。请安装 %1 软件包。")
+                             .arg(systemMonitorPackage(desktop));
+    qCWarning(lcFerrowisp).noquote() << "no system monitor found; install" << systemMonitorPackage(desktop);
+    if (monitormessage)
+        monitormessage->close();
+    monitormessage = new QMessageBox(QMessageBox::Warning, QStringLiteral("系统监视器"), text,
+                                     QMessageBox::Ok, this);
+    monitormessage->setAttribute(Qt::WA_DeleteOnClose);
+    monitormessage->show();
 }
 
 void monitot::mousePressEvent(QMouseEvent *event)

@@ -2,12 +2,14 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include "toolfaults.h"
 
 class QAction;
+class QMessageBox;
 class QPropertyAnimation;
 class QTimer;
 class ToolProcess;
@@ -74,6 +76,7 @@ private:
     monitorwindow *killer;
     bool clicked;
     QPropertyAnimation *animation;
+    QPointer<QMessageBox> monitormessage; // no system monitor found, while shown
 
     QPixmap textures[3]; // decoded once, on first paint
 
