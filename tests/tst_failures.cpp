@@ -53,7 +53,7 @@ QString gonePid()
     const QString pid = QString::number(child.processId());
     child.waitForFinished(5000);
     return pid != QLatin1String("0") && !QFile::exists(QStringLiteral("/proc/") + pid) ? pid
-                                                                                      : QString();
+                                                                                       : QString();
 }
 
 // The ball as drawn, left of where the speed lines begin.
@@ -128,9 +128,8 @@ void tst_failures::killWarning_data()
         << QByteArray("exec setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/kill "
                       "\"$@\"\n")
         << QStringList{"[Root] sleep（other）：没有权限", "进程 gone：进程不存在"};
-    QTest::newRow("kill never ends")
-        << QStringList{"other"} << QByteArray("exec /bin/sleep 600\n")
-        << QStringList{"[Root] sleep（other）：kill 命令没有运行完"};
+    QTest::newRow("kill never ends") << QStringList{"other"} << QByteArray("exec /bin/sleep 600\n")
+                                     << QStringList{"[Root] sleep（other）：kill 命令没有运行完"};
 }
 
 // The warning names each ticked process that kill did not end, by name when
@@ -218,11 +217,18 @@ void tst_failures::missingTool_data()
     QTest::addColumn<QString>("how"); // missing, noexec, hang
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("free not found") << "free" << "missing" << "cannot run free: not found on PATH";
-    QTest::newRow("free not executable") << "free" << "noexec" << "cannot run free: not executable";
-    QTest::newRow("free never ends")
-        << "free" << "hang" << "cannot run free: did not finish within its wait";
-    QTest::newRow("ip not found") << "ip" << "missing" << "cannot run ip: not found on PATH";
+    QTest::newRow("free not found") << "free"
+                                    << "missing"
+                                    << "cannot run free: not found on PATH";
+    QTest::newRow("free not executable") << "free"
+                                         << "noexec"
+                                         << "cannot run free: not executable";
+    QTest::newRow("free never ends") << "free"
+                                     << "hang"
+                                     << "cannot run free: did not finish within its wait";
+    QTest::newRow("ip not found") << "ip"
+                                  << "missing"
+                                  << "cannot run ip: not found on PATH";
 }
 
 // A tool that cannot be run is named once when it starts failing and once
@@ -279,20 +285,26 @@ void tst_failures::missingTool()
 
 void tst_failures::systemMonitor_data()
 {
-    QTest::addColumn<QString>("desktop");     // XDG_CURRENT_DESKTOP
+    QTest::addColumn<QString>("desktop");       // XDG_CURRENT_DESKTOP
     QTest::addColumn<QStringList>("installed"); // fake monitors on PATH
-    QTest::addColumn<QString>("started");     // the one that starts, or none
-    QTest::addColumn<QString>("package");     // suggested when none starts
+    QTest::addColumn<QString>("started");       // the one that starts, or none
+    QTest::addColumn<QString>("package");       // suggested when none starts
 
     const QStringList all{"lxtask", "qps", "ksysguard", "plasma-systemmonitor",
                           "gnome-system-monitor"};
-    QTest::newRow("gnome first, on any desktop") << "KDE" << all << "gnome-system-monitor" << "";
-    QTest::newRow("KDE's own") << "KDE" << QStringList{"lxtask", "ksysguard"} << "ksysguard" << "";
+    QTest::newRow("gnome first, on any desktop") << "KDE" << all << "gnome-system-monitor"
+                                                 << "";
+    QTest::newRow("KDE's own") << "KDE" << QStringList{"lxtask", "ksysguard"} << "ksysguard"
+                               << "";
     QTest::newRow("the desktop's before the others")
-        << "ubuntu:LXQt" << QStringList{"lxtask", "qps"} << "qps" << "";
-    QTest::newRow("any known one") << "GNOME" << QStringList{"lxtask"} << "lxtask" << "";
-    QTest::newRow("none, on XFCE") << "XFCE" << QStringList() << "" << "xfce4-taskmanager";
-    QTest::newRow("none, unknown desktop") << "" << QStringList() << "" << "gnome-system-monitor";
+        << "ubuntu:LXQt" << QStringList{"lxtask", "qps"} << "qps"
+        << "";
+    QTest::newRow("any known one") << "GNOME" << QStringList{"lxtask"} << "lxtask"
+                                   << "";
+    QTest::newRow("none, on XFCE") << "XFCE" << QStringList() << ""
+                                   << "xfce4-taskmanager";
+    QTest::newRow("none, unknown desktop") << "" << QStringList() << ""
+                                           << "gnome-system-monitor";
 }
 
 // The chosen monitor is started detached (no child of the gauge); with none
@@ -324,8 +336,9 @@ void tst_failures::systemMonitor()
     if (started.isEmpty()) {
         QVERIFY(box);
         QCOMPARE(box->icon(), QMessageBox::Warning);
-        QVERIFY2(box->text().contains(QStringLiteral("安装 ") + package + QStringLiteral(" 软件包")),
-                 qPrintable(box->text()));
+        QVERIFY2(
+            box->text().contains(QStringLiteral("安装 ") + package + QStringLiteral(" 软件包")),
+            qPrintable(box->text()));
         QVERIFY(!starts.exists());
         return;
     }

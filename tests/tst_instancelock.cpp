@@ -38,16 +38,23 @@ void tst_instancelock::fileName_data()
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("X") << ":0" << "ferrowisp-:0.lock";
-    QTest::newRow("X with screen") << ":1.0" << "ferrowisp-:1.0.lock";
-    QTest::newRow("remote X") << "localhost:10.0" << "ferrowisp-localhost:10.0.lock";
-    QTest::newRow("Wayland") << "wayland-0" << "ferrowisp-wayland-0.lock";
-    QTest::newRow("a path") << "/tmp/.X11-unix/X0" << "ferrowisp-_tmp_.X11-unix_X0.lock";
-    QTest::newRow("climbing out") << "../../etc" << "ferrowisp-.._.._etc.lock";
-    QTest::newRow("spaces and others") << "a b\tc*é" << "ferrowisp-a_b_c__.lock";
-    QTest::newRow("none") << "" << "ferrowisp-none.lock";
-    QTest::newRow("very long") << QString(5000, 'x')
-                               << "ferrowisp-" + QString(200, 'x') + ".lock";
+    QTest::newRow("X") << ":0"
+                       << "ferrowisp-:0.lock";
+    QTest::newRow("X with screen") << ":1.0"
+                                   << "ferrowisp-:1.0.lock";
+    QTest::newRow("remote X") << "localhost:10.0"
+                              << "ferrowisp-localhost:10.0.lock";
+    QTest::newRow("Wayland") << "wayland-0"
+                             << "ferrowisp-wayland-0.lock";
+    QTest::newRow("a path") << "/tmp/.X11-unix/X0"
+                            << "ferrowisp-_tmp_.X11-unix_X0.lock";
+    QTest::newRow("climbing out") << "../../etc"
+                                  << "ferrowisp-.._.._etc.lock";
+    QTest::newRow("spaces and others") << "a b\tc*é"
+                                       << "ferrowisp-a_b_c__.lock";
+    QTest::newRow("none") << ""
+                          << "ferrowisp-none.lock";
+    QTest::newRow("very long") << QString(5000, 'x') << "ferrowisp-" + QString(200, 'x') + ".lock";
 }
 
 void tst_instancelock::fileName()

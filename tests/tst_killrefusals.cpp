@@ -56,9 +56,8 @@ void tst_killrefusals::refusals_data()
     QTest::addColumn<bool>("ran");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("root, pid gone")
-        << QStringList{"4194000"} << fixture("root-nosuchprocess.txt") << true
-        << QStringList{"4194000 gone"};
+    QTest::newRow("root, pid gone") << QStringList{"4194000"} << fixture("root-nosuchprocess.txt")
+                                    << true << QStringList{"4194000 gone"};
     QTest::newRow("user: another's, gone, init")
         << QStringList{"10203", "4194001", "1"} << fixture("user-mixed.txt") << true
         << QStringList{"10203 denied", "4194001 gone", "1 denied"};
@@ -97,11 +96,10 @@ void tst_killrefusals::text()
                                         {"4194001", KillFailure::NoSuchProcess, QString()},
                                         {"77", KillFailure::Other, "Invalid argument"}};
     const QMap<QString, QString> names{{"10203", "python3"}, {"5", "bash"}};
-    QCOMPARE(killRefusalText(refusals, names),
-             QStringLiteral("以下进程没有被杀死：\n"
-                            "python3（10203）：没有权限\n"
-                            "进程 4194001：进程不存在\n"
-                            "进程 77：Invalid argument"));
+    QCOMPARE(killRefusalText(refusals, names), QStringLiteral("以下进程没有被杀死：\n"
+                                                              "python3（10203）：没有权限\n"
+                                                              "进程 4194001：进程不存在\n"
+                                                              "进程 77：Invalid argument"));
 }
 
 QTEST_MAIN(tst_killrefusals)

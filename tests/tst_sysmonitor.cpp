@@ -16,7 +16,7 @@ private slots:
 
 void tst_sysmonitor::order_data()
 {
-    QTest::addColumn<QString>("desktop"); // XDG_CURRENT_DESKTOP
+    QTest::addColumn<QString>("desktop");   // XDG_CURRENT_DESKTOP
     QTest::addColumn<QStringList>("first"); // the candidates before the rest
     QTest::addColumn<QString>("package");
 
@@ -32,7 +32,8 @@ void tst_sysmonitor::order_data()
     QTest::newRow("LXQt") << "LXQt" << QStringList{gnome, "qps"} << "qps";
     QTest::newRow("LXDE") << "LXDE" << QStringList{gnome, "lxtask"} << "lxtask";
     QTest::newRow("a list, known one last")
-        << "ubuntu:X-Generic:XFCE" << QStringList{gnome, "xfce4-taskmanager"} << "xfce4-taskmanager";
+        << "ubuntu:X-Generic:XFCE" << QStringList{gnome, "xfce4-taskmanager"}
+        << "xfce4-taskmanager";
     QTest::newRow("two known, in the list's order")
         << "LXDE:KDE" << QStringList{gnome, "lxtask", "plasma-systemmonitor", "ksysguard"}
         << "lxtask";
@@ -50,8 +51,12 @@ void tst_sysmonitor::order()
     QFETCH(QStringList, first);
     QFETCH(QString, package);
 
-    const QStringList all{"gnome-system-monitor", "plasma-systemmonitor", "ksysguard",
-                          "xfce4-taskmanager",    "mate-system-monitor",  "qps",
+    const QStringList all{"gnome-system-monitor",
+                          "plasma-systemmonitor",
+                          "ksysguard",
+                          "xfce4-taskmanager",
+                          "mate-system-monitor",
+                          "qps",
                           "lxtask"};
     QStringList expected = first;
     for (const QString &name : all) {

@@ -21,18 +21,19 @@ void tst_toolfaults::warnings_data()
     QTest::addColumn<QStringList>("warnings");
     QTest::addColumn<QString>("tooltip");
 
-    QTest::newRow("always working") << QStringList{"free:ok", "ip:ok", "free:ok"} << QStringList()
-                                    << QString();
-    QTest::newRow("missing, once")
-        << QStringList{"free:missing", "free:missing", "free:missing"}
-        << QStringList{"cannot run free: not found on PATH"} << QStringLiteral("无法运行 free（找不到）");
+    QTest::newRow("always working")
+        << QStringList{"free:ok", "ip:ok", "free:ok"} << QStringList() << QString();
+    QTest::newRow("missing, once") << QStringList{"free:missing", "free:missing", "free:missing"}
+                                   << QStringList{"cannot run free: not found on PATH"}
+                                   << QStringLiteral("无法运行 free（找不到）");
     QTest::newRow("fails, then works again")
         << QStringList{"ip:ok", "ip:hang", "ip:hang", "ip:ok", "ip:ok"}
         << QStringList{"cannot run ip: did not finish within its wait", "ip works again"}
         << QString();
     QTest::newRow("another way of failing says nothing new")
         << QStringList{"free:noexec", "free:missing"}
-        << QStringList{"cannot run free: not executable"} << QStringLiteral("无法运行 free（找不到）");
+        << QStringList{"cannot run free: not executable"}
+        << QStringLiteral("无法运行 free（找不到）");
     QTest::newRow("two tools, each on its own")
         << QStringList{"ip:missing", "free:nostart", "ip:ok", "free:nostart"}
         << QStringList{"cannot run ip: not found on PATH", "cannot run free: could not be started",

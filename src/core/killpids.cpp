@@ -67,9 +67,8 @@ QString killRefusalText(const QVector<KillRefusal> &refusals, const QMap<QString
             break;
         }
         const QString name = names.value(refusal.pid);
-        const QString who = name.isEmpty()
-                                ? QStringLiteral("进程 %1").arg(refusal.pid)
-                                : QStringLiteral("%1（%2）").arg(name, refusal.pid);
+        const QString who = name.isEmpty() ? QStringLiteral("进程 %1").arg(refusal.pid)
+                                           : QStringLiteral("%1（%2）").arg(name, refusal.pid);
         lines.append(QStringLiteral("%1：%2").arg(who, why));
     }
     return lines.join(QLatin1Char('\n'));

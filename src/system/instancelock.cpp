@@ -22,7 +22,8 @@ namespace {
 bool ownDirectory(const QByteArray &path, bool closed)
 {
     struct stat info;
-    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || info.st_uid != ::getuid())
         return false;
     return (info.st_mode & (closed ? 077 : 022)) == 0;
 }

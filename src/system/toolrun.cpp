@@ -290,8 +290,7 @@ ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &
     if (errors == ToolErrors::IntoOutput)
         posix_spawn_file_actions_adddup2(&actions.actions, outWrite.fd, STDERR_FILENO);
     else
-        posix_spawn_file_actions_addopen(&actions.actions, STDERR_FILENO, "/dev/null", O_WRONLY,
-                                         0);
+        posix_spawn_file_actions_addopen(&actions.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // Nor anything this process opened without close-on-exec.
     posix_spawn_file_actions_addclosefrom_np(&actions.actions, STDERR_FILENO + 1);

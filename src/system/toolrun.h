@@ -15,7 +15,7 @@ struct ToolRun
 {
     bool started = false;
     bool finished = false;
-    QByteArray output; // standard output, also what came before an overrun
+    QByteArray output;                 // standard output, also what came before an overrun
     ToolFault fault = ToolFault::None; // why it did not start, or did not finish
 };
 

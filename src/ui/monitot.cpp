@@ -307,9 +307,10 @@ void monitot::openmoniter()
             return;
     }
 
-    const QString text = QStringLiteral("没有找到系统监视器。请安装 %1 软件包。")
-                             .arg(systemMonitorPackage(desktop));
-    qCWarning(lcFerrowisp).noquote() << "no system monitor found; install" << systemMonitorPackage(desktop);
+    const QString text =
+        QStringLiteral("没有找到系统监视器。请安装 %1 软件包。").arg(systemMonitorPackage(desktop));
+    qCWarning(lcFerrowisp).noquote()
+        << "no system monitor found; install" << systemMonitorPackage(desktop);
     if (monitormessage)
         monitormessage->close();
     monitormessage = new QMessageBox(QMessageBox::Warning, QStringLiteral("系统监视器"), text,
