@@ -1,8 +1,12 @@
+#include "instancelock.h"
 #include "monitot.h"
 #include "options.h"
+#include "quitsignals.h"
 
 #include <QApplication>
 #include <QByteArray>
+
+#include <cstdio>
 
 namespace {
 
@@ -42,7 +46,22 @@ int main(int argc, char **argv)
     // mappings that every start of a tool must copy or step over.
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+
+    // One gauge per user and display. A second start leaves the running one,
+    // and the settings it will store, alone.
+    const QString display = sessionDisplay();
+    const InstanceLock lock(display);
+    if (lock.state() == InstanceLock::HeldElsewhere) {
+        std::fprintf(stderr, "ferrowisp is already running on %s\n",
+                     display.toLocal8Bit().constData());
+        return 0;
+    }
+
     QApplication app(argc, argv);
+
+    // Logout, shutdown and Ctrl+C end the gauge as its menu's quit does.
+    const QuitOnSignals quitOnSignals;
+
     monitot gauge(nullptr);
     gauge.show();
     return app.exec();

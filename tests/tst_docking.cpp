@@ -325,14 +325,19 @@ void tst_docking::middleButtonClickCounts()
 {
     monitot &g = *gauge;
     // A drag leaves `clicked` false until its release; the release must
-    // reset it, or the middle click below would count as part of a drag.
+    // reset it, or the click below would count as part of a drag.
     drag(g, QPoint(300, 200));
     QVERIFY(!killer(g)->isVisible());
 
+    // Only the left button clicks the gauge.
     click(g, Qt::MiddleButton);
+    QVERIFY(!killer(g)->isVisible());
+    click(g);
     QVERIFY(killer(g)->isVisible());
     QCOMPARE(killer(g)->pos(), QPoint(300, 236));
     click(g, Qt::MiddleButton);
+    QVERIFY(killer(g)->isVisible());
+    click(g);
     QVERIFY(!killer(g)->isVisible());
 }
 

@@ -200,10 +200,12 @@ bool drain(int fd, QByteArray &output, int reads)
 }
 
 // The program file to execute: a name with a slash as it is, any other the
-// first executable file of that name on PATH, read afresh on every call.
-QByteArray findProgram(const QString &program)
+// first executable file of that name on PATH, read afresh on every call. When
+// there is none, `fault` tells whether a file of that name was there at all.
+QByteArray findProgram(const QString &program, ToolFault *fault)
 {
     const QByteArray name = QFile::encodeName(program);
+    *fault = ToolFault::NotFound;
     if (name.isEmpty() || name.contains('/'))
         return name;
     const char *variable = std::getenv("PATH");
@@ -213,9 +215,11 @@ QByteArray findProgram(const QString &program)
             continue; // the current directory, which tools are not taken from
         const QByteArray candidate = dir + '/' + name;
         struct stat info;
-        if (::stat(candidate.constData(), &info) == 0 && S_ISREG(info.st_mode)
-            && ::faccessat(AT_FDCWD, candidate.constData(), X_OK, AT_EACCESS) == 0)
+        if (::stat(candidate.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::faccessat(AT_FDCWD, candidate.constData(), X_OK, AT_EACCESS) == 0)
             return candidate;
+        *fault = ToolFault::NotExecutable;
     }
     return QByteArray();
 }
@@ -247,14 +251,15 @@ void ToolProcess::end()
 // then taking the page faults of copy-on-write is most of what starting a
 // tool every second costs.
 ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &arguments,
-                int finishMs, const QByteArray &input)
+                int finishMs, const QByteArray &input, ToolErrors errors)
 {
     ToolRun run;
     runner->end(); // a runner is only ever given back idle; be sure of it
 
-    const QByteArray file = findProgram(program);
+    const QByteArray file = findProgram(program, &run.fault);
     if (file.isEmpty())
         return run;
+    run.fault = ToolFault::CannotStart; // until it has started
     QList<QByteArray> words{file};
     for (const QString &argument : arguments)
         words.append(argument.toLocal8Bit());
@@ -282,7 +287,10 @@ ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &
     SpawnActions actions;
     posix_spawn_file_actions_adddup2(&actions.actions, inRead.fd, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions.actions, outWrite.fd, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errors == ToolErrors::IntoOutput)
+        posix_spawn_file_actions_adddup2(&actions.actions, outWrite.fd, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // Nor anything this process opened without close-on-exec.
     posix_spawn_file_actions_addclosefrom_np(&actions.actions, STDERR_FILENO + 1);
@@ -309,9 +317,15 @@ ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &
                                       &attributes.attributes, argv.data(), environ);
     inRead.reset();
     outWrite.reset();
-    if (spawned != 0)
+    if (spawned != 0) {
+        if (spawned == ENOENT)
+            run.fault = ToolFault::NotFound;
+        else if (spawned == EACCES || spawned == ENOEXEC || spawned == EISDIR)
+            run.fault = ToolFault::NotExecutable;
         return run;
+    }
     run.started = true;
+    run.fault = ToolFault::TimedOut; // until it has ended
     runner->child = pid;
     emit runner->started();
     const Fd pidfd(openPidfd(pid));
@@ -398,6 +412,7 @@ ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &
         if (!outputEnded)
             drain(outRead.fd, run.output, drainReads);
         run.finished = true;
+        run.fault = ToolFault::None;
         runner->child = 0;
     } else {
         const bool reaped = endGroup(pid, pidfd.fd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolfaults.h"
 #include "tooltext.h"
 
 #include <QByteArray>
@@ -14,7 +15,14 @@ struct ToolRun
 {
     bool started = false;
     bool finished = false;
-    QByteArray output; // standard output, also what came before an overrun
+    QByteArray output;                 // standard output, also what came before an overrun
+    ToolFault fault = ToolFault::None; // why it did not start, or did not finish
+};
+
+// What a tool does with its standard error.
+enum class ToolErrors {
+    Discard,
+    IntoOutput, // for tools whose only word on failure is there
 };
 
 // Runs `program` with `arguments` on `runner`, feeding it `input` on its
@@ -25,10 +33,14 @@ struct ToolRun
 // collected before this returns, so the runner is free for the next tool and no child outlives the
 // call.
 //
+// With ToolErrors::IntoOutput its standard error goes to the same pipe as its
+// output instead.
+//
 // Starting is synchronous: by the time the child is there it has already
 // executed the program or failed to, so there is no start to wait for.
 ToolRun runTool(ToolProcess *runner, const QString &program, const QStringList &arguments,
-                int finishMs, const QByteArray &input = QByteArray());
+                int finishMs, const QByteArray &input = QByteArray(),
+                ToolErrors errors = ToolErrors::Discard);
 
 // Starts the tools of its owner, one at a time, through runTool. A child still
 // running when the runner goes (which runTool itself never leaves behind,
@@ -55,5 +67,6 @@ private:
     pid_t child = 0;
 
     friend ToolRun runTool(ToolProcess *runner, const QString &program,
-                           const QStringList &arguments, int finishMs, const QByteArray &input);
+                           const QStringList &arguments, int finishMs, const QByteArray &input,
+                           ToolErrors errors);
 };

@@ -10,6 +10,7 @@
 #include "toolrun.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -88,6 +89,8 @@ bool monitorwindow::getinfo()
 
     const ToolRun run = runTool(process, QStringLiteral("/bin/bash"), QStringList(), toolFinishMs,
                                 command.toLatin1());
+    if (gauge)
+        gauge->toolran(QStringLiteral("/bin/bash"), run.fault);
     if (run.started) {
         const QVector<ProcessRow> rows = processRowsFromPs(outputText(run.output));
         table->setRowCount(rows.size());
@@ -184,14 +187,43 @@ void monitorwindow::on_pushButton_clicked()
     if (!pids.isEmpty()) {
         const QString text = QStringLiteral("kill ") + pids.join(QLatin1Char(' '));
         ToolProcess killing;
-        const ToolRun run = runTool(&killing, QStringLiteral("kill"), pids, toolFinishMs);
+        // kill says on its standard error which pids it could not signal.
+        const ToolRun run = runTool(&killing, QStringLiteral("kill"), pids, toolFinishMs,
+                                    QByteArray(), ToolErrors::IntoOutput);
+        if (auto *gauge = qobject_cast<monitot *>(parent()))
+            gauge->toolran(QStringLiteral("kill"), run.fault);
         if (run.started && run.finished)
             qCDebug(lcFerrowisp) << text << pids.size() << " program killed.";
         qCDebug(lcFerrowisp) << run.output;
+        const QVector<KillRefusal> refusals =
+            killRefusals(pids, outputText(run.output), run.started && run.finished);
+        if (!refusals.isEmpty())
+            showRefusals(refusals);
     }
 
     killlist.clear();
     ui->pushButton->setEnabled(true);
+}
+
+void monitorwindow::showRefusals(const QVector<KillRefusal> &refusals)
+{
+    QMap<QString, QString> names;
+    const QTableWidget *table = ui->tableWidget;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (const QTableWidgetItem *first = table->item(r, 0))
+            names.insert(first->whatsThis(), first->text());
+    }
+    const QString text = killRefusalText(refusals, names);
+    qCWarning(lcFerrowisp).noquote() << text;
+
+    // Not modal: the gauge and this window keep running while it is read. A
+    // later failure replaces it.
+    if (killmessage)
+        killmessage->close();
+    killmessage = new QMessageBox(QMessageBox::Warning, QStringLiteral("杀死进程"), text,
+                                  QMessageBox::Ok, this);
+    killmessage->setAttribute(Qt::WA_DeleteOnClose);
+    killmessage->show();
 }
 
 void monitorwindow::on_pushButton_4_clicked()
@@ -240,6 +272,8 @@ void monitorwindow::mousePressEvent(QMouseEvent *event)
 
 void monitorwindow::mouseMoveEvent(QMouseEvent *event)
 {
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
     move(event->globalPos() - dragoffset);
     event->accept();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 enum class ProcessOrder;
+struct KillRefusal;
+class QMessageBox;
 class QTableWidgetItem;
 class QTimer;
 class ToolProcess;
@@ -45,6 +48,8 @@ private:
     bool pidselected(const QString &pid);
     // Refills the table in `order`, unless it is already in that order.
     void sortby(ProcessOrder order);
+    // Warns of the ticked processes that the kill did not end.
+    void showRefusals(const QVector<KillRefusal> &refusals);
 
     Ui_monitorwindow *ui;
     QPoint dragoffset;
@@ -54,6 +59,7 @@ private:
     QString selectedpid;
     QStringList killlist;
     QStringList keptlist;
+    QPointer<QMessageBox> killmessage; // the warning of the last failed kill, while shown
 
     friend struct TestAccess;
 };

@@ -9,6 +9,7 @@
 #include "screens.h"
 #include "settingsstore.h"
 #include "storedstate.h"
+#include "sysmonitor.h"
 #include "theme.h"
 #include "toolrun.h"
 
@@ -17,10 +18,12 @@
 #include <QCursor>
 #include <QLinearGradient>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QPropertyAnimation>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -66,6 +69,16 @@ private:
     QPoint place;
 };
 
+// Whether the active window is a dialog that `window` opened.
+bool ownsActiveWindow(const QWidget *window)
+{
+    for (const QWidget *w = QApplication::activeWindow(); w; w = w->parentWidget()) {
+        if (w == window)
+            return true;
+    }
+    return false;
+}
+
 QPen outline(const QColor &colour)
 {
     return QPen(QBrush(colour), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -88,6 +101,8 @@ monitot::monitot(QWidget *parent)
     connect(monitoraction, SIGNAL(triggered(bool)), this, SLOT(openmoniter()));
 
     mempercent = 0;
+    memtried = false;
+    memsampled = false;
     upspeed = QStringLiteral("↑0K");
     downspeed = QStringLiteral("↓0K");
     dragoffset = QPoint(0, 0);
@@ -131,12 +146,23 @@ int monitot::memusing()
     return mempercent;
 }
 
+void monitot::toolran(const QString &tool, ToolFault fault)
+{
+    const QString warning = toolfaults.record(tool, fault);
+    if (warning.isEmpty())
+        return;
+    qCWarning(lcFerrowisp).noquote() << warning;
+    setToolTip(toolfaults.toolTip());
+}
+
 void monitot::timeout()
 {
     // The window manager may leave the focus on the gauge that was just
     // clicked rather than hand it to the process window: that is no loss of
     // focus. Any other window having it is.
-    if (killer->isVisible() && !killer->isActiveWindow() && !isActiveWindow())
+    // Nor is its own message box (the warning of a failed kill) having it.
+    if (killer->isVisible() && !killer->isActiveWindow() && !isActiveWindow()
+        && !ownsActiveWindow(killer))
         killer->stop_hide();
 
     if (showall) {
@@ -157,6 +183,7 @@ void monitot::getnetspeed()
 
     const ToolRun run = runTool(process, QStringLiteral("ip"),
                                 {QStringLiteral("-s"), QStringLiteral("link")}, toolFinishMs);
+    toolran(QStringLiteral("ip"), run.fault);
     if (!run.finished)
         return;
     const QString text = outputText(run.output);
@@ -174,12 +201,15 @@ void monitot::getmemused()
 {
     const ToolRun run =
         runTool(process, QStringLiteral("free"), {QStringLiteral("-m")}, toolFinishMs);
+    toolran(QStringLiteral("free"), run.fault);
+    memtried = true;
     if (!run.finished)
         return;
     const QString text = outputText(run.output);
     if (text.isEmpty())
         return;
     mempercent = memPercentFromFree(text);
+    memsampled = true;
 }
 
 const QPixmap &monitot::texture(int percent)
@@ -237,7 +267,9 @@ void monitot::paintEvent(QPaintEvent *event)
         ball = QRectF(-13, 1, 30, 30);
     painter.drawRoundedRect(ball, 15, 15, Qt::AbsoluteSize);
 
-    const QString number = QString::number(mempercent);
+    // Until a sample has given a figure, none is made up.
+    const QString number =
+        memtried && !memsampled ? QStringLiteral("?") : QString::number(mempercent);
     const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
     QRectF shadow(2, 1, 30, 30);
     QRectF figure(1, 1, 30, 30);
@@ -275,7 +307,24 @@ void monitot::contextMenuEvent(QContextMenuEvent *)
 
 void monitot::openmoniter()
 {
-    QProcess::startDetached(QStringLiteral("gnome-system-monitor"), QStringList());
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    for (const QString &name : systemMonitorCandidates(desktop)) {
+        const QString program = QStandardPaths::findExecutable(name);
+        // Detached: it is no child of the gauge and outlives it.
+        if (!program.isEmpty() && QProcess::startDetached(program, QStringList()))
+            return;
+    }
+
+    const QString text =
+        QStringLiteral("没有找到系统监视器。请安装 %1 软件包。").arg(systemMonitorPackage(desktop));
+    qCWarning(lcFerrowisp).noquote()
+        << "no system monitor found; install" << systemMonitorPackage(desktop);
+    if (monitormessage)
+        monitormessage->close();
+    monitormessage = new QMessageBox(QMessageBox::Warning, QStringLiteral("系统监视器"), text,
+                                     QMessageBox::Ok, this);
+    monitormessage->setAttribute(Qt::WA_DeleteOnClose);
+    monitormessage->show();
 }
 
 void monitot::mousePressEvent(QMouseEvent *event)
@@ -298,6 +347,10 @@ void monitot::mousePressEvent(QMouseEvent *event)
 
 void monitot::mouseMoveEvent(QMouseEvent *event)
 {
+    // Only a left press sets the drag offset: any other button held would
+    // move the gauge by a stale one.
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
     killer->stop_hide();
     move(event->globalPos() - dragoffset);
     event->accept();
@@ -306,6 +359,9 @@ void monitot::mouseMoveEvent(QMouseEvent *event)
 
 void monitot::mouseReleaseEvent(QMouseEvent *event)
 {
+    // Only the left button drops or clicks the gauge.
+    if (event->button() != Qt::LeftButton)
+        return;
     setCursor(Qt::ArrowCursor);
 
     const ScreenArea screen = screenFor(screenLayout(), geometry());

@@ -2,10 +2,14 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include "toolfaults.h"
+
 class QAction;
+class QMessageBox;
 class QPropertyAnimation;
 class QTimer;
 class ToolProcess;
@@ -25,6 +29,10 @@ public:
     ~monitot() override;
 
     int memusing();
+
+    // How a run of `tool` went; a tool that starts or stops failing is
+    // reported once, and named in the tooltip while it fails.
+    void toolran(const QString &tool, ToolFault fault);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -52,6 +60,9 @@ private:
 
     Ui_monitot *ui;
     int mempercent;
+    bool memtried;   // a memory sample has been taken
+    bool memsampled; // and one of them gave a figure
+    ToolFaults toolfaults;
     QString upspeed;
     QString downspeed;
     int side;
@@ -66,6 +77,7 @@ private:
     monitorwindow *killer;
     bool clicked;
     QPropertyAnimation *animation;
+    QPointer<QMessageBox> monitormessage; // no system monitor found, while shown
 
     QPixmap textures[3]; // decoded once, on first paint, and again on a change of scale
 

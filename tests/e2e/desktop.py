@@ -244,6 +244,13 @@ class Desktop:
               "openbox did not come up")
         log(f"desktop {self.width}x{self.height} on {self.display}")
 
+    def hand_over(self, uid, gid):
+        """Makes HOME, the config and the runtime directory those of another
+        user, for programs run as that user (see as_user)."""
+        os.chmod(self.root, 0o755)
+        for d in (self.home, self.config, self.runtime):
+            os.chown(d, uid, gid)
+
     def env(self, **extra):
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "WAYLAND_", "XDG_", "DBUS_SESSION"))}
@@ -452,14 +459,15 @@ class MonitorsDesktop(Desktop):
 class Gadget:
     """The real ferrowisp binary running on a Desktop."""
 
-    def __init__(self, desktop, extra_env=None, path_prefix=None):
+    def __init__(self, desktop, extra_env=None, path_prefix=None, command_prefix=None):
+        """command_prefix: words put before the binary, such as as_user()."""
         self.desktop = desktop
         self.binary = os.environ.get("FERROWISP_BINARY") or sys.exit("FERROWISP_BINARY is not set")
         env = desktop.env(**(extra_env or {}))
         if path_prefix:
             env["PATH"] = path_prefix + os.pathsep + env["PATH"]
         self.log_path = os.path.join(desktop.root, f"ferrowisp-{len(desktop.procs)}.log")
-        self.proc = desktop.spawn([self.binary], "ferrowisp", env=env,
+        self.proc = desktop.spawn(list(command_prefix or []) + [self.binary], "ferrowisp", env=env,
                                   stdout=subprocess.DEVNULL, stderr=open(self.log_path, "w"))
         self.gauge = wait_until(self._find_gauge)
         check(self.gauge is not None, f"the gauge window did not appear within {PATIENCE} s")
@@ -555,6 +563,12 @@ class Gadget:
             return self.proc.wait(5)
         except subprocess.TimeoutExpired:
             raise Failure("ferrowisp did not end after 退出")
+
+
+def as_user(uid, gid):
+    """The words that run a program as another user (setpriv execs it, so it
+    keeps the pid it was started with)."""
+    return ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups"]
 
 
 def run_tests(tests):

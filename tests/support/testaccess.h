@@ -21,6 +21,7 @@ struct TestAccess
     static bool &showall(monitot &g) { return g.showall; }
     static monitorwindow *killer(monitot &g) { return g.killer; }
     static QPropertyAnimation *animation(monitot &g) { return g.animation; }
+    static QAction *monitoraction(monitot &g) { return g.monitoraction; }
 
     // The process window.
     static QTimer *timer(monitorwindow &w) { return w.timer; }

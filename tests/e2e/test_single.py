@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""One gauge per user and display: a second start says the first runs,
+leaves its settings alone and exits 0; a lock left by a gauge that was
+killed outright is taken over by the next start."""
+
+import os
+import signal
+import subprocess
+
+from desktop import Desktop, Gadget, check, main, wait_until
+
+
+def second_start(d, g):
+    """Runs the binary again on the same display; (status, stderr)."""
+    done = subprocess.run([g.binary], env=d.env(), capture_output=True, text=True, timeout=30,
+                          stdin=subprocess.DEVNULL)
+    return done.returncode, done.stderr
+
+
+def test_second_start():
+    with Desktop(1024, 768, "single") as d:
+        settings = os.path.join(d.config, "Quorvel", "Ferrowisp.conf")
+        g = Gadget(d)
+        # Moved, so that the first gauge has settings of its own on disk.
+        x, y, _, _ = g.geometry()
+        d.drag((x + 10, y + 10), (410, 310))
+        g.wait_geometry((400, 300, 86, 32))
+        check(wait_until(lambda: os.path.exists(settings), 3), "the drop stored nothing")
+        before = open(settings, "rb").read()
+        stamp = os.stat(settings).st_mtime_ns
+
+        status, errors = second_start(d, g)
+        check(status == 0, f"the second start ended with {status}: {errors}")
+        check(errors == f"ferrowisp is already running on {d.display}\n",
+              f"the second start said {errors!r}")
+        check(open(settings, "rb").read() == before and os.stat(settings).st_mtime_ns == stamp,
+              "the second start touched the settings")
+        check(g.proc.poll() is None, "the first gauge ended")
+        check(len(d.windows(visible=True, name="^monitot$")) == 1, "more than one gauge is shown")
+
+
+def test_stale_lock():
+    with Desktop(1024, 768, "stale") as d:
+        g = Gadget(d)
+        lock = os.path.join(d.runtime, f"ferrowisp-{d.display}.lock")
+        check(os.path.exists(lock), f"no lock at {lock}: {os.listdir(d.runtime)}")
+        os.kill(g.proc.pid, signal.SIGKILL)
+        g.proc.wait(5)
+        check(open(lock).read().strip() == str(g.proc.pid), "the killed gauge left no lock of its own")
+
+        again = Gadget(d)  # fails unless its gauge window appears
+        check(open(lock).read().strip() == str(again.proc.pid), "the lock was not taken over")
+        status, errors = second_start(d, again)
+        check(status == 0 and "already running" in errors,
+              f"the new holder's lock does not hold: {status} {errors!r}")
+
+
+if __name__ == "__main__":
+    main([("second start", test_second_start), ("lock of a killed gauge", test_stale_lock)])
