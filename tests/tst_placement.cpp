@@ -337,6 +337,12 @@ void tst_placement::screenFor_data()
         << stacked() << QRect(1500, 1500, 86, 32) << QRect(0, 1080, 1366, 768);
     QTest::newRow("negative x") << leftOfPrimary() << QRect(-50, 10, 86, 32)
                                 << QRect(-1280, 0, 1280, 1024);
+    // A stored place at the ends of the int range: the distances to the
+    // monitors do not fit in an int.
+    QTest::newRow("at the int range's corner")
+        << sideBySide() << QRect(INT_MIN, INT_MIN, 86, 32) << QRect(0, 0, 1024, 768);
+    QTest::newRow("at the int range's far corner")
+        << sideBySide() << QRect(INT_MAX - 86, INT_MAX - 32, 86, 32) << QRect(1024, 0, 1024, 768);
     QTest::newRow("no monitors") << ScreenLayout() << QRect(300, 200, 86, 32) << QRect();
 }
 
@@ -572,6 +578,12 @@ void tst_placement::placeOnScreens_data()
     // Panels leave the gauge where it is.
     QTest::newRow("panel, over the panel")
         << panel() << QRect(500, 736, 86, 32) << -1 << QPoint(500, 736);
+    // A stored place at the ends of the int range: the distances to the
+    // monitors do not fit in an int.
+    QTest::newRow("at the int range's corner")
+        << sideBySide() << QRect(INT_MIN, INT_MIN, 86, 32) << -1 << QPoint(0, 0);
+    QTest::newRow("at the int range's far corner")
+        << sideBySide() << QRect(INT_MAX - 86, INT_MAX - 32, 86, 32) << -1 << QPoint(1962, 736);
     QTest::newRow("no monitors") << ScreenLayout() << QRect(300, 200, 86, 32) << -1
                                  << QPoint(300, 200);
 }

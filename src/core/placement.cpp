@@ -4,19 +4,21 @@
 
 namespace {
 
-// Squared distance from `point` to the nearest pixel of `rect`.
-qint64 distanceSquared(const QRect &rect, QPoint point)
+// Squared distance from `point` to the nearest pixel of `rect`. In double:
+// a stored place may lie at the ends of the int range, where the square of a
+// distance fits in no integer type.
+double distanceSquared(const QRect &rect, QPoint point)
 {
-    qint64 dx = 0;
+    double dx = 0;
     if (point.x() < rect.left())
-        dx = rect.left() - point.x();
+        dx = double(rect.left()) - point.x();
     else if (point.x() > rect.right())
-        dx = point.x() - rect.right();
-    qint64 dy = 0;
+        dx = double(point.x()) - rect.right();
+    double dy = 0;
     if (point.y() < rect.top())
-        dy = rect.top() - point.y();
+        dy = double(rect.top()) - point.y();
     else if (point.y() > rect.bottom())
-        dy = point.y() - rect.bottom();
+        dy = double(point.y()) - rect.bottom();
     return dx * dx + dy * dy;
 }
 
@@ -71,9 +73,9 @@ ScreenArea screenFor(const ScreenLayout &layout, const QRect &rect)
 {
     const QPoint centre = rect.center();
     const ScreenArea *nearest = nullptr;
-    qint64 best = std::numeric_limits<qint64>::max();
+    double best = std::numeric_limits<double>::infinity();
     for (const ScreenArea &screen : layout.screens) {
-        const qint64 distance = distanceSquared(screen.geometry, centre);
+        const double distance = distanceSquared(screen.geometry, centre);
         if (distance < best) {
             best = distance;
             nearest = &screen;
@@ -198,11 +200,13 @@ QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side si
         return geometry.topLeft();
 
     QPoint best = geometry.topLeft();
-    qint64 shortest = std::numeric_limits<qint64>::max();
+    double shortest = std::numeric_limits<double>::infinity();
     for (const ScreenArea &screen : layout.screens) {
         const QPoint place = clampOnto(geometry, screen.geometry);
-        const QPoint move = place - geometry.topLeft();
-        const qint64 distance = qint64(move.x()) * move.x() + qint64(move.y()) * move.y();
+        // In double, as in distanceSquared().
+        const double dx = double(place.x()) - geometry.x();
+        const double dy = double(place.y()) - geometry.y();
+        const double distance = dx * dx + dy * dy;
         if (distance < shortest) {
             shortest = distance;
             best = place;
