@@ -8,9 +8,9 @@
 #include "screens.h"
 #include "theme.h"
 #include "toolrun.h"
+#include "warningbox.h"
 
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -216,14 +216,7 @@ void monitorwindow::showRefusals(const QVector<KillRefusal> &refusals)
     const QString text = killRefusalText(refusals, names);
     qCWarning(lcFerrowisp).noquote() << text;
 
-    // Not modal: the gauge and this window keep running while it is read. A
-    // later failure replaces it.
-    if (killmessage)
-        killmessage->close();
-    killmessage = new QMessageBox(QMessageBox::Warning, QStringLiteral("杀死进程"), text,
-                                  QMessageBox::Ok, this);
-    killmessage->setAttribute(Qt::WA_DeleteOnClose);
-    killmessage->show();
+    showWarning(killmessage, this, QStringLiteral("杀死进程"), text);
 }
 
 void monitorwindow::on_pushButton_4_clicked()

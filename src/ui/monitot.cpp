@@ -12,13 +12,13 @@
 #include "sysmonitor.h"
 #include "theme.h"
 #include "toolrun.h"
+#include "warningbox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QLinearGradient>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
@@ -319,12 +319,7 @@ void monitot::openmoniter()
         QStringLiteral("没有找到系统监视器。请安装 %1 软件包。").arg(systemMonitorPackage(desktop));
     qCWarning(lcFerrowisp).noquote()
         << "no system monitor found; install" << systemMonitorPackage(desktop);
-    if (monitormessage)
-        monitormessage->close();
-    monitormessage = new QMessageBox(QMessageBox::Warning, QStringLiteral("系统监视器"), text,
-                                     QMessageBox::Ok, this);
-    monitormessage->setAttribute(Qt::WA_DeleteOnClose);
-    monitormessage->show();
+    showWarning(monitormessage, this, QStringLiteral("系统监视器"), text);
 }
 
 void monitot::mousePressEvent(QMouseEvent *event)

@@ -491,6 +491,13 @@ class Gadget:
     def geometry(self):
         return self.desktop.geometry(self.gauge)
 
+    def grab_and_drop(self, pointer):
+        """Presses 10 px into the gauge and releases with the pointer at
+        `pointer`, so the gauge's top-left ends at pointer - (10, 10) unless
+        the release docks it."""
+        x, y, _, _ = self.geometry()
+        self.desktop.drag((x + 10, y + 10), pointer)
+
     def wait_geometry(self, expected, timeout=PATIENCE):
         """Waits for the gauge to reach `expected`; fails with what it has."""
         expected = tuple(expected)

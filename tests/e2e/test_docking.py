@@ -10,14 +10,6 @@ W, H = 1024, 768
 AWAY = (300, 400)  # empty desktop, far from every edge position below
 
 
-def grab_and_drop(d, g, pointer):
-    """Presses 10 px into the gauge and releases with the pointer at
-    `pointer`, so the gauge's top-left ends at pointer - (10, 10) unless
-    the release docks it."""
-    x, y, _, _ = g.geometry()
-    d.drag((x + 10, y + 10), pointer)
-
-
 def fold_and_unfold(d, g, docked, tab):
     """From `docked` (expanded on its edge): leave folds to `tab`, hovering
     the tab unfolds it to `docked` again, leaving folds it once more."""
@@ -33,29 +25,29 @@ def test_edges():
         g.wait_geometry((W - 100, H - 100, GAUGE_W, GAUGE_H))
 
         # Top: dropped at (500, -5), pulled to y 0; the tab keeps the corner.
-        grab_and_drop(d, g, (510, 5))
+        g.grab_and_drop((510, 5))
         fold_and_unfold(d, g, (500, 0, GAUGE_W, GAUGE_H), (500, 0, GAUGE_H, TAB))
 
         # Left: from the top tab (hovered open first) to (-5, 290).
         g.hover(510, 8, (500, 0, GAUGE_W, GAUGE_H))
-        grab_and_drop(d, g, (5, 300))
+        g.grab_and_drop((5, 300))
         fold_and_unfold(d, g, (0, 290, GAUGE_W, GAUGE_H), (0, 290, TAB, GAUGE_H))
 
         # Right: dropped exactly at x = W - 86, it docks without moving; the
         # tab keeps the right border on the desktop's edge.
         g.hover(5, 300, (0, 290, GAUGE_W, GAUGE_H))
-        grab_and_drop(d, g, (W - GAUGE_W + 10, 400))
+        g.grab_and_drop((W - GAUGE_W + 10, 400))
         fold_and_unfold(d, g, (W - GAUGE_W, 390, GAUGE_W, GAUGE_H), (W - TAB, 390, TAB, GAUGE_H))
 
         # Top right corner: dropped at (W - 50, -10) it docks right, at y 0.
         g.hover(W - 5, 400, (W - GAUGE_W, 390, GAUGE_W, GAUGE_H))
-        grab_and_drop(d, g, (W - 40, 0))
+        g.grab_and_drop((W - 40, 0))
         fold_and_unfold(d, g, (W - GAUGE_W, 0, GAUGE_W, GAUGE_H), (W - TAB, 0, TAB, GAUGE_H))
 
         # One pixel short of the right edge (x = W - 87): it floats, and
         # leaving it folds nothing.
         g.hover(W - 5, 10, (W - GAUGE_W, 0, GAUGE_W, GAUGE_H))
-        grab_and_drop(d, g, (W - GAUGE_W - 1 + 10, 300))
+        g.grab_and_drop((W - GAUGE_W - 1 + 10, 300))
         floating = (W - GAUGE_W - 1, 290, GAUGE_W, GAUGE_H)
         g.wait_geometry(floating)
         d.move(*AWAY)

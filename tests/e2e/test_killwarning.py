@@ -39,12 +39,12 @@ def test_kill_refused():
         popup = g.wait_popup(True)
         px, py, _, _ = d.geometry(popup)
         d.click(px + TICK[0], py + TICK[1])
-        ticked = wait_until(lambda: re.search(r'^\("(\d+)"\)$', g.diagnostics(), re.M), 3)
+        ticked = wait_until(lambda: re.search(r'^\("(\d+)"\)$', g.diagnostics(), re.M))
         check(ticked and ticked.group(1) == str(hog.pid),
               f"the first row is not the hog {hog.pid}; log:\n{g.log()}")
 
         d.click(px + KILL[0], py + KILL[1])
-        box = wait_until(lambda: d.windows(visible=True, pid=g.proc.pid, name="^杀死进程$"), 5)
+        box = wait_until(lambda: d.windows(visible=True, pid=g.proc.pid, name="^杀死进程$"))
         check(box, f"no warning box after the refused kill; log:\n{g.log()}")
         line = f"python3（{hog.pid}）：没有权限"
         check(line in g.log(), f"the warning does not say {line!r}; log:\n{g.log()}")

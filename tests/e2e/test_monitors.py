@@ -55,13 +55,13 @@ def test_two_monitors():
         g.hover(*AWAY, (2048 - TAB, 490, TAB, GAUGE_H))
         d.set_monitors([PRIMARY])
         g.wait_geometry((1024 - TAB, 490, TAB, GAUGE_H))
-        check(wait_until(lambda: "geometry=@Rect(1006 490 18 32)" in g.stored(), 3),
+        check(wait_until(lambda: "geometry=@Rect(1006 490 18 32)" in g.stored()),
               f"the new place was not stored:\n{g.stored()}")
 
         # Plugged in again: the tab stays on the primary's right edge, which
         # is its monitor now, and unfolds from there.
         d.set_monitors([PRIMARY, LOWER])
-        check(wait_until(lambda: "DUMMY1 connected 1024x600+1024+0" in d.run(["xrandr"]), 3),
+        check(wait_until(lambda: "DUMMY1 connected 1024x600+1024+0" in d.run(["xrandr"])),
               "the lower monitor did not come back")
         g.wait_geometry((1024 - TAB, 490, TAB, GAUGE_H))
         g.hover(1020, 500, (1024 - GAUGE_W, 490, GAUGE_W, GAUGE_H))

@@ -63,8 +63,7 @@ def test_first_placement_1600x900():
 def test_below_and_focus():
     with Desktop(1024, 768, "focus") as d:
         g = Gadget(d)
-        x, y, _, _ = g.geometry()
-        d.drag((x + 10, y + 10), (410, 210))
+        g.grab_and_drop((410, 210))
         g.wait_geometry((400, 200, GAUGE_W, GAUGE_H))
         check(g.popup() is None, "a drag opened the process window")
         # A person's pause: under openbox a click within about 0.2 s of the

@@ -26,8 +26,7 @@ def test_quit_and_restore():
         settings = os.path.join(d.config, "Quorvel", "Ferrowisp.conf")
         g = Gadget(d)
         # Docked on the left edge and folded: nothing like the first start.
-        x, y, _, _ = g.geometry()
-        d.drag((x + 10, y + 10), (5, 300))
+        g.grab_and_drop((5, 300))
         g.wait_geometry((0, 290, GAUGE_W, GAUGE_H))
         g.hover(300, 400, (0, 290, TAB, GAUGE_H))
 

@@ -27,7 +27,7 @@ def shot(d, name):
 
 def stored_rect(g, rect):
     text = "geometry=@Rect({} {} {} {})".format(*rect)
-    check(wait_until(lambda: text in g.stored(), 3), f"store has no {text}:\n{g.stored()}")
+    check(wait_until(lambda: text in g.stored()), f"store has no {text}:\n{g.stored()}")
 
 
 def find_popup(d, g, scale):
@@ -52,12 +52,11 @@ def test_shrink_and_grow():
         shot(d, "shrunk-default-spot.png")
         # Growing back leaves a gauge that is in sight where it is.
         d.set_mode("1920x1080", 1920, 1080)
-        check(wait_until(lambda: "1920 x 1080" in d.run(["xrandr"]), 3), "the screen did not grow")
+        check(wait_until(lambda: "1920 x 1080" in d.run(["xrandr"])), "the screen did not grow")
         g.wait_geometry((1024 - GAUGE_W, 768 - GAUGE_H, GAUGE_W, GAUGE_H))
 
         # Docked at the right edge of the large screen and folded.
-        x, y, _, _ = g.geometry()
-        d.drag((x + 10, y + 10), (1910, 400))
+        g.grab_and_drop((1910, 400))
         g.wait_geometry((1920 - GAUGE_W, 390, GAUGE_W, GAUGE_H))
         tab = (1920 - TAB, 390, TAB, GAUGE_H)
         g.hover(*AWAY, tab)
@@ -81,13 +80,12 @@ def test_shrink_and_grow():
 def test_popup_on_a_low_screen():
     with Desktop(1024, 600, "low") as d:
         g = Gadget(d)
-        x, y, _, _ = g.geometry()
-        d.drag((x + 10, y + 10), (510, 310))
+        g.grab_and_drop((510, 310))
         g.wait_geometry((500, 300, GAUGE_W, GAUGE_H))
         x, y, w, h = g.geometry()
         d.click(x + w // 2, y + h // 2)
         # Above the gauge the rule puts it at y -24: it moves down to 0.
-        found = wait_until(lambda: find_popup(d, g, 1), 3)
+        found = wait_until(lambda: find_popup(d, g, 1))
         check(found == (500, 0, POPUP_W, POPUP_H), f"process window at {found}")
 
 
@@ -104,7 +102,7 @@ def doubled(extra_env, resources, name):
         x, y, w, h = g.geometry()
         d.click(x + w // 2, y + h // 2)
         # Above the gauge at y -40 by the rule; the top of the screen.
-        found = wait_until(lambda: find_popup(d, g, 2), 3)
+        found = wait_until(lambda: find_popup(d, g, 2))
         check(found == (1024 - 2 * POPUP_W, 0, 2 * POPUP_W, 2 * POPUP_H),
               f"process window at {found}")
         shot(d, f"{name}-popup.png")
@@ -112,7 +110,7 @@ def doubled(extra_env, resources, name):
         # right corner, shuts it.
         px, py, pw, _ = found
         d.click(px + pw - 2 * 10, py + 2 * 10)
-        check(wait_until(lambda: not find_popup(d, g, 2), 3), "the process window stayed open")
+        check(wait_until(lambda: not find_popup(d, g, 2)), "the process window stayed open")
 
         # Docks at the right edge and folds to a tab of 18x32 pixels.
         d.drag((x + 20, y + 20), (1020, 420))

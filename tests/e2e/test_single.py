@@ -22,10 +22,9 @@ def test_second_start():
         settings = os.path.join(d.config, "Quorvel", "Ferrowisp.conf")
         g = Gadget(d)
         # Moved, so that the first gauge has settings of its own on disk.
-        x, y, _, _ = g.geometry()
-        d.drag((x + 10, y + 10), (410, 310))
+        g.grab_and_drop((410, 310))
         g.wait_geometry((400, 300, 86, 32))
-        check(wait_until(lambda: os.path.exists(settings), 3), "the drop stored nothing")
+        check(wait_until(lambda: os.path.exists(settings)), "the drop stored nothing")
         before = open(settings, "rb").read()
         stamp = os.stat(settings).st_mtime_ns
 
