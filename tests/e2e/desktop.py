@@ -224,6 +224,12 @@ class Desktop:
              f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
             "Xvfb", env=dict(os.environ), pass_fds=(write_end,),
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "xvfb.log"), "w"))
+        self.display = self._display_from(read_end, write_end, "Xvfb", "xvfb.log")
+        self._start_openbox()
+
+    def _display_from(self, read_end, write_end, server, logname):
+        """The display the server wrote to its -displayfd pipe, once it
+        accepts clients; closes both ends."""
         os.close(write_end)
         number = b""
         while not number.endswith(b"\n"):
@@ -232,9 +238,8 @@ class Desktop:
                 break
             number += part
         os.close(read_end)
-        check(number.strip().isdigit(), f"Xvfb did not start (see {self.root}/xvfb.log)")
-        self.display = ":" + number.decode().strip()
-        self._start_openbox()
+        check(number.strip().isdigit(), f"{server} did not start (see {self.root}/{logname})")
+        return ":" + number.decode().strip()
 
     def _start_openbox(self):
         self.openbox = self.spawn(["openbox", "--sm-disable"], "openbox",
@@ -411,16 +416,7 @@ class MonitorsDesktop(Desktop):
              "-noreset", "-novtswitch", "-sharevts", "-logfile", os.path.join(self.root, "xorg.log")],
             "Xorg", env=dict(os.environ), pass_fds=(write_end,),
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "xorg-stderr.log"), "w"))
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            part = os.read(read_end, 16)
-            if not part:
-                break
-            number += part
-        os.close(read_end)
-        check(number.strip().isdigit(), f"Xorg did not start (see {self.root}/xorg.log)")
-        self.display = ":" + number.decode().strip()
+        self.display = self._display_from(read_end, write_end, "Xorg", "xorg.log")
         self.set_monitors(self.monitors)
         self._start_openbox()
 
@@ -551,6 +547,19 @@ class Gadget:
         check(found, f"the process window is still {'hidden' if shown else 'shown'} after {timeout} s")
         return found
 
+    def tick_first_row(self):
+        """Opens the process window with a click on the gauge and ticks its
+        first row. Returns the window's id and top-left, and the pid the
+        gauge logged as ticked (each tick change logs the kill list)."""
+        x, y, w, h = self.geometry()
+        self.desktop.click(x + w // 2, y + h // 2)
+        popup = self.wait_popup(True)
+        px, py, _, _ = self.desktop.geometry(popup)
+        self.desktop.click(px + TICK[0], py + TICK[1])
+        ticked = wait_until(lambda: re.search(r'^\("(\d+)"\)$', self.diagnostics(), re.M))
+        check(ticked, f"ticking the first row listed nothing; log:\n{self.log()}")
+        return popup, (px, py), int(ticked.group(1))
+
     def quit_from_menu(self):
         """Right-clicks the gauge and chooses 退出, the menu's last entry;
         returns the exit status and keeps the gauge's geometry just before
@@ -570,6 +579,32 @@ class Gadget:
             return self.proc.wait(5)
         except subprocess.TimeoutExpired:
             raise Failure("ferrowisp did not end after 退出")
+
+
+# The process window: the table starts 70 px down the window, rows are 25 px
+# tall and the columns 120, 40, 40 and 30 px wide; the tick box sits at the
+# left of the fourth column, the kill button at the top left of the window.
+TICK = (120 + 40 + 40 + 9, 70 + 25 // 2)
+KILL = (50, 25)
+
+_HOG = r"""
+import sys, time
+block = b"\x01" * (%d << 20)   # bytes(), so every page is written
+sys.stdout.write("ready\n")
+sys.stdout.flush()
+time.sleep(600)
+"""
+
+
+def start_hog(desktop, mib, user=None):
+    """A process holding `mib` MiB of touched memory, run as `user` (uid,
+    gid) when given; returns once its memory is touched."""
+    args = ["/usr/bin/python3", "-c", _HOG % mib]
+    if user:
+        args = as_user(*user) + args
+    hog = desktop.spawn(args, "memory hog", stdout=subprocess.PIPE, text=True, cwd="/")
+    check(hog.stdout.readline().strip() == "ready", "the memory hog did not start")
+    return hog
 
 
 def as_user(uid, gid):
