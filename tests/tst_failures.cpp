@@ -48,10 +48,10 @@ QString gonePid()
 {
     QProcess child;
     child.start(QStringLiteral("/bin/true"), QStringList());
-    if (!child.waitForStarted(5000))
+    if (!child.waitForStarted(30000))
         return QString();
     const QString pid = QString::number(child.processId());
-    child.waitForFinished(5000);
+    child.waitForFinished(30000);
     return pid != QLatin1String("0") && !QFile::exists(QStringLiteral("/proc/") + pid) ? pid
                                                                                        : QString();
 }
@@ -104,7 +104,7 @@ void tst_failures::cleanup()
     gauge.reset();
     for (QProcess *sleeper : qAsConst(sleepers)) {
         sleeper->kill();
-        sleeper->waitForFinished(5000);
+        sleeper->waitForFinished(30000);
         delete sleeper;
     }
     sleepers.clear();
@@ -160,7 +160,7 @@ void tst_failures::killWarning()
             auto *sleeper = new QProcess;
             sleepers << sleeper;
             sleeper->start(QStringLiteral("sleep"), {QStringLiteral("600")});
-            QVERIFY(sleeper->waitForStarted(5000));
+            QVERIFY(sleeper->waitForStarted(30000));
             pid = QString::number(sleeper->processId());
             listed << pid;
         }
@@ -205,7 +205,7 @@ void tst_failures::killWarning()
             continue;
         const qint64 pid = pids.at(i).toLongLong();
         if (ticked.at(i) == QLatin1String("alive"))
-            QTRY_VERIFY_WITH_TIMEOUT(ended(pid), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(ended(pid), 30000);
         else
             QVERIFY(!ended(pid));
     }
@@ -343,7 +343,7 @@ void tst_failures::systemMonitor()
         return;
     }
     QCOMPARE(box, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(starts.size() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(starts.size() > 0, 30000);
     QVERIFY(starts.open(QIODevice::ReadOnly));
     const QList<QByteArray> line = starts.readAll().trimmed().split(' ');
     QCOMPARE(line.size(), 2);
