@@ -77,6 +77,7 @@ private slots:
     void killWarning();
     void missingTool_data();
     void missingTool();
+    void failingAnotherWay();
     void systemMonitor_data();
     void systemMonitor();
 
@@ -281,6 +282,28 @@ void tst_failures::missingTool()
     QCOMPARE(gauge->toolTip(), QString());
     QCOMPARE(TestAccess::mempercent(*gauge), 0);
     QCOMPARE(ball(*gauge), fresh);
+}
+
+// A tool that keeps failing, but another way: one warning in all, and the
+// tooltip says the reason of the moment.
+void tst_failures::failingAnotherWay()
+{
+    const QByteArray ipWorks("exec /usr/bin/env PATH=/usr/sbin:/usr/bin:/sbin:/bin ip \"$@\"\n");
+    fakes.writeFake(QStringLiteral("ip"), ipWorks);
+    fakes.writeFake(QStringLiteral("free"), "exit 0\n");
+    QVERIFY(QFile::setPermissions(fakes.filePath(QStringLiteral("free")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    fakes.onlyFakesOnPath();
+
+    gauge = std::make_unique<monitot>();
+    TestAccess::timer(*gauge)->stop();
+    TestAccess::tick(*gauge);
+    QCOMPARE(gauge->toolTip(), QStringLiteral("无法运行 free（不可执行）"));
+
+    QVERIFY(QFile::remove(fakes.filePath(QStringLiteral("free"))));
+    TestAccess::tick(*gauge);
+    QCOMPARE(gauge->toolTip(), QStringLiteral("无法运行 free（找不到）"));
+    QCOMPARE(warningsSeen, QStringList{QStringLiteral("cannot run free: not executable")});
 }
 
 void tst_failures::systemMonitor_data()

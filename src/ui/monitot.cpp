@@ -149,10 +149,15 @@ int monitot::memusing()
 void monitot::toolran(const QString &tool, ToolFault fault)
 {
     const QString warning = toolfaults.record(tool, fault);
-    if (warning.isEmpty())
+    if (!warning.isEmpty())
+        qCWarning(lcFerrowisp).noquote() << warning;
+    // A tool that keeps failing may fail another way: the tooltip follows.
+    // While everything works there is nothing to change.
+    if (warning.isEmpty() && fault == ToolFault::None)
         return;
-    qCWarning(lcFerrowisp).noquote() << warning;
-    setToolTip(toolfaults.toolTip());
+    const QString tip = toolfaults.toolTip();
+    if (tip != toolTip())
+        setToolTip(tip);
 }
 
 void monitot::timeout()
