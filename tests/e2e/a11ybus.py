@@ -16,6 +16,7 @@ import json
 import os
 import shutil
 import subprocess
+import threading
 
 from desktop import PATIENCE, check, log, wait_until
 
@@ -102,6 +103,58 @@ class Bus:
             raise AssertionError(f"{what}: not so within {PATIENCE} s; last read:\n"
                                  + render(last[0]))
         return last[0]
+
+
+class Listener:
+    """The events a screen reader hears from one application, collected as
+    they come: (type, source name, detail) tuples, in order."""
+
+    def __init__(self, bus, pid):
+        self.events = []
+        self._lock = threading.Lock()
+        proc = bus.desktop.spawn([PYTHON, "-u", "-c", _LISTENER, str(pid)], "event listener",
+                                 env=bus.env(), stdout=subprocess.PIPE, text=True)
+        ready = proc.stdout.readline()
+        check(ready.strip() == "listening", f"the event listener did not start: {ready!r}")
+        threading.Thread(target=self._collect, args=(proc.stdout,), daemon=True).start()
+
+    def _collect(self, stream):
+        for line in stream:
+            kind, name, detail = json.loads(line)
+            with self._lock:
+                self.events.append((kind, name, detail))
+
+    def seen(self):
+        with self._lock:
+            return list(self.events)
+
+
+# Runs in its own python3: prints each event of the application of the pid
+# in argv[1] as a JSON line: its type, its source's name, its detail.
+_LISTENER = r"""
+import json, sys
+import pyatspi
+
+pid = int(sys.argv[1])
+
+def heard(event):
+    try:
+        if event.source.get_process_id() != pid:
+            return
+        detail = event.any_data if isinstance(event.any_data, str) else None
+        if detail is None and "description" in event.type:
+            detail = event.source.description
+        print(json.dumps([event.type, event.source.name or "", detail], ensure_ascii=False),
+              flush=True)
+    except Exception:
+        pass
+
+pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-description",
+                                       "object:property-change:accessible-name",
+                                       "object:announcement")
+print("listening", flush=True)
+pyatspi.Registry.start()
+"""
 
 
 # Runs in its own python3: prints the JSON tree of the application of the

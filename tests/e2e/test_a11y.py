@@ -18,9 +18,17 @@ from a11ybus import Bus, find, show
 from desktop import Desktop, Gadget, as_user, check, log, main, wait_until
 
 FREE = """#!/bin/sh
-# Prints what the test last wrote, in the form of procps-ng's free -m.
+# Prints what the test last wrote, in the form of procps-ng's free -m, and
+# counts its runs: one a tick.
+echo run >> "$FERROWISP_E2E_FREE.runs"
 cat "$FERROWISP_E2E_FREE"
 """
+
+# ip -s link captured on the development machine: totals that stand still,
+# so the speeds do not change from one tick to the next.
+IP = """#!/bin/sh
+cat "%s"
+""" % os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "net", "machine.txt")
 
 HOG_MIB = 512
 HOG_NAME = "a11yhog"
@@ -88,6 +96,9 @@ def test_screen_reader():
         with open(os.path.join(fake, "free"), "w") as f:
             f.write(FREE)
         os.chmod(os.path.join(fake, "free"), 0o755)
+        with open(os.path.join(fake, "ip"), "w") as f:
+            f.write(IP)
+        os.chmod(os.path.join(fake, "ip"), 0o755)
         figures = os.path.join(d.root, "figures")
         write_figures(figures, 30)
 
@@ -113,6 +124,35 @@ def test_screen_reader():
             check(re.fullmatch(rf"内存 {percent}%，↑-?[0-9.]+[BKM]，↓-?[0-9.]+[BKM]",
                                gauge["description"]),
                   f"description {gauge['description']!r}")
+
+        # Heard as a screen reader hears it: a change of description when the
+        # figures change, none on the ticks between, and no announcements.
+        listener = a11ybus.Listener(bus, pid)
+
+        def runs():
+            try:
+                with open(figures + ".runs") as f:
+                    return len(f.read().split())
+            except FileNotFoundError:
+                return 0
+
+        described = [e for e in listener.seen() if "accessible-description" in e[0]]
+        before = runs()
+        check(wait_until(lambda: runs() >= before + 3), "the gauge stopped sampling")
+        write_figures(figures, 50)
+        check(wait_until(lambda: any(e[2] and e[2].startswith("内存 50%")
+                                     for e in listener.seen())),
+              f"no description change to 50 % heard; heard {listener.seen()}")
+        before = runs()
+        check(wait_until(lambda: runs() >= before + 3), "the gauge stopped sampling")
+        heard = listener.seen()
+        log("--- heard while free went from 75 % to 50 %, and three ticks after")
+        for event in heard:
+            log(f"{event[0]} from \"{event[1]}\": {event[2]!r}")
+        changes = [e for e in heard if "accessible-description" in e[0]]
+        check(len(changes) - len(described) == 1 and changes[-1][1] == "Ferrowisp",
+              f"expected one description change, heard {heard}")
+        check(not [e for e in heard if "announcement" in e[0]], f"announcements heard: {heard}")
 
         # The process window, opened with a click.
         x, y, w, h = g.geometry()
