@@ -172,9 +172,14 @@ def tree(node, depth=0):
              "description": node.description or "", "states": states(node), "children": []}
     if depth < 8:
         for i in range(node.childCount):
-            child = node.getChildAtIndex(i)
-            if child is not None:
-                entry["children"].append(tree(child, depth + 1))
+            # A refresh of the table may take a cell away while it is read:
+            # it is left out, and a later reading has it.
+            try:
+                child = node.getChildAtIndex(i)
+                if child is not None:
+                    entry["children"].append(tree(child, depth + 1))
+            except Exception:
+                continue
     return entry
 
 pid = int(sys.argv[1])

@@ -180,11 +180,12 @@ def test_screen_reader():
 
         # The keys: Down and Up to the hog's row, Space ticks it.
         for _ in range(40):
-            tree = bus.read(pid)
+            # A reading may come in the middle of a refresh: the next one
+            # will do.
+            tree = bus.wait_read(pid, lambda t: window_of(t) and hog_row(window_of(t)),
+                                 "the process window with the hog's row")
             window = window_of(tree)
-            check(window is not None, "the process window went away")
             place, selected = hog_row(window), selected_row(window)
-            check(place, "the hog's row went away")
             if selected == place[0]:
                 break
             d.key("Down" if selected is None or selected < place[0] else "Up")
