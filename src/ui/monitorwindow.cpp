@@ -11,6 +11,7 @@
 #include "warningbox.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -20,6 +21,19 @@ namespace {
 constexpr int toolFinishMs = 3000;
 
 constexpr int refreshMs = 3000;
+
+// A screen reader reads a table cell's state only when it is ticked; the
+// name says it either way, and says so of a root row's cell, which has no
+// box at all.
+void nametick(QTableWidgetItem *box)
+{
+    QString name = QStringLiteral("不可勾选");
+    if (box->flags() & Qt::ItemIsUserCheckable)
+        name =
+            box->checkState() == Qt::Checked ? QStringLiteral("已勾选") : QStringLiteral("未勾选");
+    if (box->data(Qt::AccessibleTextRole).toString() != name)
+        box->setData(Qt::AccessibleTextRole, name);
+}
 
 } // namespace
 
@@ -50,6 +64,12 @@ monitorwindow::monitorwindow(QWidget *parent)
     table->verticalHeader()->setDefaultSectionSize(25);
     table->setFrameShape(QFrame::NoFrame);
     table->setFixedSize(230, 250);
+    // The window's keys come before the table's and the buttons' own
+    // handling: a button would move the focus on the arrows.
+    table->installEventFilter(this);
+    for (QPushButton *button :
+         {ui->pushButton, ui->pushButton_2, ui->pushButton_3, ui->pushButton_4})
+        button->installEventFilter(this);
 
     adjustSize();
     setFixedSize(230, 320);
@@ -115,11 +135,14 @@ bool monitorwindow::getinfo()
                     item->setData(Qt::DisplayRole, row.mem);
                     break;
                 case 3:
-                    if (!row.root) {
+                    if (row.root) {
+                        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+                    } else {
                         item->setData(Qt::CheckStateRole, Qt::Unchecked);
                         if (pidselected(row.pid))
                             item->setData(Qt::CheckStateRole, Qt::Checked);
                     }
+                    nametick(item);
                     break;
                 default:
                     break;
@@ -252,7 +275,89 @@ void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
     case Qt::PartiallyChecked:
         break;
     }
+    nametick(item);
     qCDebug(lcFerrowisp) << killlist;
+}
+
+bool monitorwindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
+        || static_cast<QWidget *>(watched)->window() != this)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    // A focused button takes Space as a press, as buttons do.
+    if (watched != ui->tableWidget && key->key() == Qt::Key_Space)
+        return false;
+    return presskey(key);
+}
+
+void monitorwindow::keyPressEvent(QKeyEvent *event)
+{
+    // Here come the keys that a focused button leaves alone, or all of them
+    // when no child has the focus.
+    if (!presskey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool monitorwindow::presskey(const QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveselection(-1);
+        return true;
+    case Qt::Key_Down:
+        moveselection(1);
+        return true;
+    case Qt::Key_Space:
+        tickselected();
+        return true;
+    case Qt::Key_Delete:
+        on_pushButton_clicked();
+        return true;
+    case Qt::Key_Escape:
+        on_pushButton_4_clicked();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void monitorwindow::moveselection(int step)
+{
+    QTableWidget *table = ui->tableWidget;
+    if (table->rowCount() == 0)
+        return;
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    // With nothing selected yet, either key starts at the first row.
+    const int row =
+        selected.isEmpty() ? 0 : qBound(0, selected.first().row() + step, table->rowCount() - 1);
+    table->selectRow(row);
+    table->scrollTo(table->model()->index(row, 0));
+}
+
+void monitorwindow::tickselected()
+{
+    QTableWidget *table = ui->tableWidget;
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    QTableWidgetItem *box = table->item(selected.first().row(), 3);
+    if (!box)
+        return;
+    if (box->flags() & Qt::ItemIsUserCheckable)
+        box->setCheckState(box->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    // What a click on the box does with its new state.
+    on_tableWidget_itemClicked(box);
+}
+
+void monitorwindow::showEvent(QShowEvent *event)
+{
+    // The keys act on the table's rows: it has the focus whenever the
+    // window opens, whichever button had it when the window went away.
+    ui->tableWidget->setFocus(Qt::OtherFocusReason);
+    QWidget::showEvent(event);
 }
 
 void monitorwindow::mousePressEvent(QMouseEvent *event)

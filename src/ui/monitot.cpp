@@ -2,6 +2,7 @@
 #include "ui_monitot.h"
 
 #include "diagnostics.h"
+#include "gaugetext.h"
 #include "memstats.h"
 #include "monitorwindow.h"
 #include "netstats.h"
@@ -111,6 +112,11 @@ monitot::monitot(QWidget *parent)
     side = Floating;
     showall = true;
 
+    // Screen readers name the gauge by this, and read its figures from the
+    // description, which each tick keeps current.
+    setAccessibleName(QStringLiteral("Ferrowisp"));
+    describe();
+
     animation = new QPropertyAnimation(this, "geometry", this);
     connect(animation, SIGNAL(finished()), this, SLOT(animationfinished()));
 
@@ -178,7 +184,20 @@ void monitot::timeout()
         lastdown = 0;
     }
     getmemused();
+    describe();
     update();
+}
+
+void monitot::describe()
+{
+    // Folded, the gauge draws no speeds, and a screen reader hears none.
+    const QString text =
+        gaugeDescription(memFigure(mempercent, memtried && !memsampled),
+                         showall ? upspeed : QString(), showall ? downspeed : QString());
+    // Every change reaches the accessibility bus as an event: the same
+    // figures a second later are none.
+    if (text != accessibleDescription())
+        setAccessibleDescription(text);
 }
 
 void monitot::getnetspeed()
@@ -273,8 +292,7 @@ void monitot::paintEvent(QPaintEvent *event)
     painter.drawRoundedRect(ball, 15, 15, Qt::AbsoluteSize);
 
     // Until a sample has given a figure, none is made up.
-    const QString number =
-        memtried && !memsampled ? QStringLiteral("?") : QString::number(mempercent);
+    const QString number = memFigure(mempercent, memtried && !memsampled);
     const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
     QRectF shadow(2, 1, 30, 30);
     QRectF figure(1, 1, 30, 30);

@@ -52,6 +52,8 @@ private slots:
 private:
     void getnetspeed();
     void getmemused();
+    // Sets the description screen readers read: the figures as drawn.
+    void describe();
     void poscheck();
     void readset();
     void saveset();
