@@ -5,6 +5,7 @@
 #include "memstats.h"
 #include "monitorwindow.h"
 #include "netstats.h"
+#include "outsidetext.h"
 #include "placement.h"
 #include "screens.h"
 #include "settingsstore.h"
@@ -116,6 +117,7 @@ monitot::monitot(QWidget *parent)
 
     clicked = true;
     process = new ToolProcess(this);
+    PlainToolTips::install(this);
 
     // The window fills its table once while it is built; it then stays put
     // away, refreshing nothing, until a click opens it.
