@@ -11,7 +11,7 @@
 
 namespace {
 
-// Lines past these show as "…": the whole text stays in the item.
+// A tooltip ends with "…" after this many lines; the item keeps the whole text.
 constexpr int toolTipMaxLines = 20;
 
 QAbstractItemView *viewOf(QObject *viewport)
