@@ -4,6 +4,7 @@
 #include "diagnostics.h"
 #include "killpids.h"
 #include "monitot.h"
+#include "outsidetext.h"
 #include "processrows.h"
 #include "screens.h"
 #include "theme.h"
@@ -64,6 +65,9 @@ monitorwindow::monitorwindow(QWidget *parent)
     table->verticalHeader()->setDefaultSectionSize(25);
     table->setFrameShape(QFrame::NoFrame);
     table->setFixedSize(230, 250);
+    // Names and command lines are the processes' own: shown as written.
+    table->setItemDelegate(new VisibleTextDelegate(table));
+    PlainToolTips::install(table);
     // The window's keys come before the table's and the buttons' own
     // handling: a button would move the focus on the arrows.
     table->installEventFilter(this);

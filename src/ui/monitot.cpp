@@ -7,6 +7,7 @@
 #include "memstats.h"
 #include "monitorwindow.h"
 #include "netstats.h"
+#include "outsidetext.h"
 #include "placement.h"
 #include "pointerrules.h"
 #include "screens.h"
@@ -127,6 +128,7 @@ monitot::monitot(QWidget *parent)
 
     clicked = true;
     process = new ToolProcess(this);
+    PlainToolTips::install(this);
 
     // The window fills its table once while it is built; it then stays put
     // away, refreshing nothing, until a click opens it.
