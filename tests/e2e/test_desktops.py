@@ -321,11 +321,19 @@ def scenario(d, name):
 
     steps.run("process window opens beside the gauge", popup_placed, go_on=True)
 
+    def unfold_right():
+        """The gauge expanded on its right dock with the pointer on it, from
+        the tab or from the expanded gauge, once it holds still."""
+        check(wait_until(g._still_geometry), "the gauge did not come to rest")
+        if g.geometry() != right_docked:
+            g.hover(right_tab[0] + TAB // 2, right_tab[1] + GAUGE_H // 2, right_docked)
+        else:
+            d.move(right_docked[0] + GAUGE_W // 2, right_docked[1] + GAUGE_H // 2)
+
     def reopen():
         """Back to the docked gauge with its process window shown, whatever
         the step before left."""
-        if g.geometry() != right_docked:
-            g.hover(right_tab[0] + TAB // 2, right_tab[1] + GAUGE_H // 2, right_docked)
+        unfold_right()
         if not g.popup():
             open_popup()
 
@@ -338,7 +346,7 @@ def scenario(d, name):
             # Closed by the gauge's own click, so that the next step starts
             # from a closed window.
             if g.popup():
-                g.hover(right_tab[0] + TAB // 2, right_tab[1] + GAUGE_H // 2, right_docked)
+                unfold_right()
                 d.click(right_docked[0] + GAUGE_W // 2, right_docked[1] + GAUGE_H // 2)
                 g.wait_popup(False)
         steps.run(title, action, go_on=True)
@@ -349,7 +357,7 @@ def scenario(d, name):
     closed_by("a click on another window closes the process window", on_other)
 
     def menu_and_quit():
-        g.hover(right_tab[0] + TAB // 2, right_tab[1] + GAUGE_H // 2, right_docked)
+        unfold_right()
         status = g.quit_from_menu()
         check(status == 0, f"quitting from the menu ended with {status}")
         check(g.last_geometry == right_docked,
