@@ -307,19 +307,22 @@ def scenario(d, name):
         d.click(x + w // 2, y + h // 2)
         return g.wait_popup(True)
 
-    def popup_placed():
-        popup = open_popup()
-        place = d.geometry(popup)
-        check(inside(place, area) and not overlap(place, g.geometry()),
-              f"the process window at {place} covers the gauge at {g.geometry()} "
-              f"or leaves the free area {area}")
+    def popup_opens():
+        state["popup"] = open_popup()
         # A picture with the first samples drawn (a tick is 1 s): what a
         # person sees here. Nothing is checked on it.
         time.sleep(1.5)
         d.shoot(name)
-        no_taskbar(popup, "process window")
 
-    steps.run("process window opens beside the gauge", popup_placed, go_on=True)
+    def popup_placed():
+        place, gauge = d.geometry(state["popup"]), g.geometry()
+        check(inside(place, area), f"the process window at {place} leaves the free area {area}")
+        check(not overlap(place, gauge), f"the process window at {place} covers the gauge at {gauge}")
+
+    steps.run("a click on the gauge opens the process window", popup_opens)
+    steps.run("the process window beside the gauge, in the free area", popup_placed, go_on=True)
+    steps.run("no taskbar entry (process window)",
+              lambda: no_taskbar(state["popup"], "process window"), go_on=True)
 
     def unfold_right():
         """The gauge expanded on its right dock with the pointer on it, from
@@ -387,7 +390,12 @@ class MatrixDesktop(Desktop):
         if folder:
             os.makedirs(folder, exist_ok=True)
             path = os.path.join(folder, f"{name}.png")
-            self.screenshot().save_png(path)
+            try:
+                self.screenshot().save_png(path)
+            except (subprocess.TimeoutExpired, Failure) as error:
+                # The picture only helps a person look; it decides nothing.
+                log(f"no screenshot {path}: {error}")
+                return
             log(f"screenshot {path}")
 
 
