@@ -34,7 +34,7 @@ def start_tint2(d):
     # taskbar.
     d.spawn(["tint2"], "tint2", stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(d.root, "tint2.log"), "w"))
-    check(wait_until(lambda: d.windows(visible=True, classname="^tint2$")), "tint2 did not come up")
+    check(wait_until(lambda: d.work_area()[3] < H), "tint2 did not take the bottom edge")
 
 
 def start_xfce(d):
@@ -79,12 +79,14 @@ def start_icewm(d):
     d.spawn(["icewm", "--replace"], "icewm", stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(d.root, "icewm.log"), "w"))
     d.wait_wm("icewm")
+    check(wait_until(lambda: d.work_area()[3] < H), "icewm's taskbar did not take the bottom edge")
 
 
 # What a user of i3 adds to its configuration for the gauge (as the README
 # says), and the other window kept floating where it asks to be, so that
 # the desktop has a bare part to click.
 I3_CONFIG = """\
+# i3 config file (v4)
 font pango:monospace 8
 focus_follows_mouse no
 for_window [class="(?i)ferrowisp"] floating enable, border none
