@@ -83,15 +83,15 @@ def start_icewm(d):
 
 
 # What a user of i3 adds to its configuration for the gauge (as the README
-# says), and the other window kept floating where it asks to be, so that
-# the desktop has a bare part to click.
+# says). The other window is tiled, as i3 does with a terminal; it fills the
+# workspace, so i3 has no bare desktop to click.
 I3_CONFIG = """\
 # i3 config file (v4)
 font pango:monospace 8
 focus_follows_mouse no
 for_window [class="(?i)ferrowisp"] floating enable, border none
 floating_minimum_size -1 x -1
-for_window [class="(?i)ferrowisp-e2e-other"] floating enable
+default_floating_border none
 """
 
 
@@ -165,7 +165,8 @@ def start_kwin_wayland(d):
     _enter_nested(d, compositor, "kwin_wayland", report)
 
 
-# name: (how to start it, {program: Debian package it comes in})
+# name: (how to start it, {program: Debian package it comes in}[, what
+# differs there]); bare_desktop False: the other window covers the desktop.
 DESKTOPS = {
     "openbox": (start_openbox, {"openbox": "openbox"}),
     "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
@@ -178,7 +179,7 @@ DESKTOPS = {
                             "/usr/share/glib-2.0/schemas/org.mate.SettingsDaemon.plugins.gschema.xml":
                                 "mate-settings-daemon-common"}),
     "icewm": (start_icewm, {"icewm": "icewm"}),
-    "i3": (start_i3, {"i3": "i3-wm"}),
+    "i3": (start_i3, {"i3": "i3-wm"}, {"bare_desktop": False}),
     "mutter_wayland": (start_mutter_wayland, {"mutter": "mutter", "Xwayland": "xwayland",
                                               "dbus-daemon": "dbus-daemon"}),
     "kwin_wayland": (start_kwin_wayland, {"kwin_wayland": "kwin-wayland", "Xwayland": "xwayland",
@@ -237,7 +238,7 @@ def overlap(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def scenario(d, name):
+def scenario(d, name, bare_desktop=True):
     steps = Steps(d, name)
     area = d.work_area()
     left, top, right = area[0], area[1], area[0] + area[2]
@@ -258,7 +259,14 @@ def scenario(d, name):
     found = wait_until(lambda: d.windows(visible=True, classname="ferrowisp-e2e-other"))
     check(found, "xmessage did not appear")
     other = found[0]
+    if not wait_until(lambda: overlap(d.geometry(other) or (0, 0, 0, 0), g.geometry()), timeout=2):
+        # Placed by the window manager's own rule (KWin's Wayland session
+        # does so): asked once more, as a user would drag it there.
+        d.run(["xdotool", "windowmove", other, W - 450, H - 230], check_rc=False)
+        wait_until(lambda: overlap(d.geometry(other) or (0, 0, 0, 0), g.geometry()))
     ox, oy, ow, oh = wait_until(lambda: d.geometry(other))
+    check(not bare_desktop or not overlap((*AWAY, 1, 1), (ox, oy, ow, oh)),
+          f"the other window at {(ox, oy, ow, oh)} covers the bare desktop's spot {AWAY}")
     on_other = (ox + 20, oy + 20)  # clear of the gauge, its tabs and its process window
     log(f"the other window at {d.geometry(other)}")
 
@@ -358,7 +366,10 @@ def scenario(d, name):
         if g.popup():
             steps.run("the gauge's click closes the process window left open", tidy)
 
-    closed_by("a click on the bare desktop closes the process window", AWAY)
+    if bare_desktop:
+        closed_by("a click on the bare desktop closes the process window", AWAY)
+    else:
+        log("no bare desktop here: the other window covers it")
     closed_by("a click on another window closes the process window", on_other)
 
     def menu_and_quit():
@@ -404,7 +415,8 @@ class MatrixDesktop(Desktop):
 def main(name):
     if name not in DESKTOPS:
         sys.exit(f"usage: test_desktops.py {'|'.join(DESKTOPS)}")
-    session, needs = DESKTOPS[name]
+    session, needs, *rest = DESKTOPS[name]
+    expect = rest[0] if rest else {}
     lacking = missing(needs)
     if lacking:
         log(f"{name}: not installed: {', '.join(lacking)} (Debian package{'s' if len(lacking) > 1 else ''})")
@@ -412,7 +424,7 @@ def main(name):
     t0 = time.monotonic()
     try:
         with MatrixDesktop(W, H, f"desk-{name}", session=session) as d:
-            scenario(d, name)
+            scenario(d, name, **expect)
     except Exception as error:
         log(f"FAIL {name}: {type(error).__name__}: {error} ({time.monotonic() - t0:.1f} s)")
         sys.exit(1)
