@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -43,12 +44,14 @@ DesktopPointer::DesktopPointer(QObject *parent)
     }
     root = it.data->root;
 
-    // Raw events need XInput 2.0 announced by the client.
+    // Raw events need XInput 2.0 announced by the client; from 2.1 on they
+    // come also while another client (a window manager's button binding)
+    // holds a grab, so announce as much as is known here.
     const xcb_query_extension_reply_t *extension =
         xcb_get_extension_data(connection, &xcb_input_id);
     if (extension && extension->present) {
         xcb_input_xi_query_version_reply_t *version = xcb_input_xi_query_version_reply(
-            connection, xcb_input_xi_query_version(connection, 2, 0), nullptr);
+            connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
         if (version && version->major_version >= 2)
             xinputOpcode = extension->major_opcode;
         std::free(version);
@@ -65,6 +68,16 @@ DesktopPointer::~DesktopPointer()
 }
 
 PointerReport DesktopPointer::report() const
+{
+    const PointerReport answer = query();
+    // Waiting for the answer may have read events off the connection into
+    // its queue, where the socket's notifier no longer sees them.
+    if (connection)
+        QTimer::singleShot(0, const_cast<DesktopPointer *>(this), &DesktopPointer::readEvents);
+    return answer;
+}
+
+PointerReport DesktopPointer::query() const
 {
     PointerReport report;
     if (!connection)
@@ -107,7 +120,7 @@ void DesktopPointer::readEvents()
             std::free(event);
             // The raw event carries no position: ask for it, as close to the
             // press as can be.
-            const PointerReport where = report();
+            const PointerReport where = query();
             if (where.over != PointerReport::Unknown)
                 emit pressed(button, where.pos);
             continue;

@@ -31,6 +31,7 @@ signals:
     void pressed(int button, QPoint pos);
 
 private:
+    PointerReport query() const;
     void readEvents();
 
     xcb_connection_t *connection = nullptr;

@@ -414,7 +414,7 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
     setCursor(Qt::ArrowCursor);
 
     const ScreenArea screen = screenFor(screenLayout(), geometry());
-    const Drop drop = dropAt(geometry(), screen.geometry);
+    const Drop drop = dropAt(geometry(), dockEdges(screen));
     side = drop.side;
     if (drop.pos != pos())
         move(drop.pos);
