@@ -18,7 +18,7 @@ import subprocess
 import sys
 import time
 
-from desktop import (Desktop, Failure, Gadget, GAUGE_W, GAUGE_H, PATIENCE, TAB, POPUP_W, POPUP_H,
+from desktop import (Desktop, Failure, Gadget, GAUGE_W, GAUGE_H, PATIENCE, TAB,
                      check, log, start_openbox, wait_until)
 
 SKIP = 77
