@@ -479,14 +479,12 @@ void tst_placement::dockEdges_data()
     QTest::newRow("top panel") << whole << QRect(0, 27, 1024, 741) << QRect(0, 27, 1024, 741);
     QTest::newRow("left and bottom panels")
         << whole << QRect(48, 0, 976, 740) << QRect(48, 0, 976, 740);
-    QTest::newRow("second monitor, right panel") << QRect(1024, 0, 1024, 768)
-                                                 << QRect(1024, 0, 990, 768)
-                                                 << QRect(1024, 0, 990, 768);
+    QTest::newRow("second monitor, right panel")
+        << QRect(1024, 0, 1024, 768) << QRect(1024, 0, 990, 768) << QRect(1024, 0, 990, 768);
     // A free area the toolkit does not know, or one that makes no sense for
     // this monitor: its own edges.
     QTest::newRow("free area unknown") << whole << QRect() << whole;
-    QTest::newRow("free area elsewhere")
-        << whole << QRect(1024, 0, 1024, 768) << whole;
+    QTest::newRow("free area elsewhere") << whole << QRect(1024, 0, 1024, 768) << whole;
 }
 
 void tst_placement::dockEdges()

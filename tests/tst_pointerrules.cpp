@@ -42,8 +42,7 @@ void tst_pointerrules::pointerLeft_data()
     // bare desktop. Over no X window, it is gone whatever the position.
     QTest::newRow("XWayland, pointer on a Wayland window, stale position")
         << PointerReport::NoWindow << QPoint(500, 10) << top << true;
-    QTest::newRow("bare root window") << PointerReport::NoWindow << QPoint(500, 400) << top
-                                      << true;
+    QTest::newRow("bare root window") << PointerReport::NoWindow << QPoint(500, 400) << top << true;
     // No X server to ask: the toolkit's pointer position decides.
     QTest::newRow("no answer, inside") << PointerReport::Unknown << QPoint(500, 10) << top << false;
     QTest::newRow("no answer, outside")

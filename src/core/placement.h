@@ -97,8 +97,9 @@ QPoint clampOnto(const QRect &geometry, const QRect &screen);
 
 // Where a gauge with geometry `geometry`, docked on `side`, belongs on the
 // monitors of `layout`, at start-up and whenever they change; its size is
-// kept. A docked gauge stays flush to its edge of its monitor, the dock line
-// of dockEdges() (a right-edge tab on the new right edge), its other coordinate kept within the monitor.
-// A floating gauge that every pixel of lies on some monitor stays where it
-// is; any other moves the least distance onto the nearest monitor.
+// kept. A docked gauge stays flush to its dock line of its monitor (see
+// dockEdges(); a right-edge tab on the new right edge), its other coordinate
+// kept within the lines. A floating gauge that every pixel of lies on some
+// monitor stays where it is; any other moves the least distance onto the
+// nearest monitor.
 QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side side);

@@ -57,7 +57,8 @@ DesktopPointer::DesktopPointer(QObject *parent)
         std::free(version);
     }
 
-    notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
+    notifier =
+        new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &DesktopPointer::readEvents);
 }
 
@@ -86,8 +87,8 @@ PointerReport DesktopPointer::query() const
         xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
     if (!reply)
         return report;
-    report.over = reply->child == XCB_WINDOW_NONE ? PointerReport::NoWindow
-                                                  : PointerReport::SomeWindow;
+    report.over =
+        reply->child == XCB_WINDOW_NONE ? PointerReport::NoWindow : PointerReport::SomeWindow;
     report.pos = logical(reply->root_x, reply->root_y);
     std::free(reply);
     return report;

@@ -23,10 +23,10 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QShowEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QPropertyAnimation>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVector>
