@@ -82,14 +82,13 @@ def start_icewm(d):
     check(wait_until(lambda: d.work_area()[3] < H), "icewm's taskbar did not take the bottom edge")
 
 
-# What a user of i3 adds to its configuration for the gauge (as the README
-# says). The other window is tiled, as i3 does with a terminal; it fills the
-# workspace, so i3 has no bare desktop to click.
+# The two lines the README gives a user of i3 for the gauge. The other
+# window is tiled, as i3 does with a terminal; it fills the workspace, so i3
+# has no bare desktop to click.
 I3_CONFIG = """\
 # i3 config file (v4)
 font pango:monospace 8
 focus_follows_mouse no
-for_window [class="(?i)ferrowisp"] floating enable, border none
 floating_minimum_size -1 x -1
 default_floating_border none
 """
