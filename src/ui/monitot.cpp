@@ -199,6 +199,28 @@ void monitot::timeout()
     getmemused();
     describe();
     update();
+    followwindow();
+}
+
+void monitot::followwindow()
+{
+    // Not while the gauge is on its way: dragged, folding or unfolding.
+    if (!isVisible() || animation->state() == QAbstractAnimation::Running
+        || (QApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    const QRect reported = pointer->placeOf(winId());
+    if (!follower.take(reported, geometry()))
+        return;
+    // The manager refused the place or changed it (a position ignored, a
+    // window kept partly on screen, a minimum size): the gauge is docked only
+    // where it really touches a dock line, and what is stored is where it is.
+    const ScreenArea screen = screenFor(screenLayout(), reported);
+    const Drop settled = settledAt(static_cast<Side>(side), reported, dockEdges(screen));
+    qCDebug(lcFerrowisp) << "the window manager keeps the gauge at" << reported << "not"
+                         << geometry() << "side" << settled.side;
+    side = settled.side;
+    setGeometry(reported);
+    saveset();
 }
 
 void monitot::describe()
@@ -345,8 +367,10 @@ void monitot::showEvent(QShowEvent *event)
 {
     // Before the window is mapped: a gauge is no application of the
     // taskbar's or the pager's.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         keepOffTaskbar(winId());
+        allowFlushEdges(windowHandle(), pointer->windowManager());
+    }
     QWidget::showEvent(event);
 }
 
@@ -458,6 +482,11 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
     qCDebug(lcFerrowisp) << x() << y();
     clicked = true;
     saveset();
+    // A window manager answers the move a moment later, or never: what is
+    // stored follows where it puts the gauge.
+    follower.reset();
+    QTimer::singleShot(250, this, &monitot::followwindow);
+    QTimer::singleShot(500, this, &monitot::followwindow);
     event->accept();
 }
 
