@@ -209,17 +209,31 @@ void monitot::followwindow()
         || (QApplication::mouseButtons() & Qt::LeftButton))
         return;
     const QRect reported = pointer->placeOf(winId());
-    if (!follower.take(reported, geometry()))
+    const bool steady = follower.take(reported, geometry());
+    if (reported.isNull())
         return;
     // The manager refused the place or changed it (a position ignored, a
     // window kept partly on screen, a minimum size): the gauge is docked only
     // where it really touches a dock line, and what is stored is where it is.
+    // The toolkit may have heard of the place already (a manager that
+    // answers a resize with the position it kept), so the side is checked
+    // even where the two agree.
     const ScreenArea screen = screenFor(screenLayout(), reported);
     const Drop settled = settledAt(static_cast<Side>(side), reported, dockEdges(screen));
+    if (!steady && !(reported == geometry() && settled.side != side))
+        return;
     qCDebug(lcFerrowisp) << "the window manager keeps the gauge at" << reported << "not"
-                         << geometry() << "side" << settled.side;
+                         << geometry() << "side" << side << "->" << settled.side;
     side = settled.side;
-    setGeometry(reported);
+    QRect place = reported;
+    // Undocked, the gauge never is a tab: a fold that began from a place the
+    // gauge never reached is undone.
+    if (side == Floating && (place.width() < gaugeWidth || place.height() < gaugeHeight)) {
+        place.setSize(place.size().expandedTo(QSize(gaugeWidth, gaugeHeight)));
+        showall = true;
+        update();
+    }
+    setGeometry(place);
     saveset();
 }
 
