@@ -95,6 +95,10 @@ def test_xfwm4_right_tab_flush():
         # What is stored at the end is the tab where it is.
         d.end(g.proc)
         check(stored_place(g) == (2, tab), f"stored {stored_place(g)}, expected side 2 at {tab}")
+        # and is where the next start puts it.
+        again = Gadget(d)
+        check(wait_until(lambda: corner(d, again.gauge) == tab),
+              f"restarted, the tab is at {corner(d, again.gauge)}, not {tab}")
 
 
 def xwayland_display(log_path):
