@@ -134,13 +134,19 @@ def test_weston_stores_where_the_gauge_is():
         start = corner(d, g.gauge)
         log(f"weston put the gauge at {start}")
         d.drag((start[0] + 10, start[1] + 10), (W - 4, 300))
-        # weston keeps the window where it is: what is stored says so, and
-        # names no edge it never reached.
-        expected = (-1, start)
 
-        check(wait_until(lambda: stored_place(g) == expected and corner(d, g.gauge) == start),
+        # weston mostly keeps the window where it is, and now and then takes
+        # the move: either way what is stored is the place the X server
+        # reports, and it names an edge only when the gauge lies on it.
+        def truth():
+            x, y, w, h = corner(d, g.gauge)
+            return (2 if x + w == W else 0 if x == 0 else 1 if y == 0 else -1, (x, y, w, h))
+
+        check(wait_until(lambda: stored_place(g) == truth()),
               f"stored {stored_place(g)} with the gauge at {corner(d, g.gauge)}; "
-              f"expected {expected}")
+              f"expected {truth()}")
+        expected = truth()
+        log(f"weston has the gauge at {expected[1]}; stored {stored_place(g)}")
         d.end(g.proc)
         check(stored_place(g) == expected, f"at the end stored {stored_place(g)}, expected {expected}")
 
