@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -201,6 +202,10 @@ void monitot::timeout()
     getmemused();
     describe();
     update();
+
+    // A pointer that came or went with no enter or leave to tell (a gauge
+    // mapped under a still pointer in a Wayland session gets neither).
+    settle();
 }
 
 void monitot::describe()
@@ -474,6 +479,12 @@ void monitot::enterEvent(QEvent *event)
     const auto *enter = dynamic_cast<const QEnterEvent *>(event);
     if (enter && !rect().contains(enter->pos()))
         return;
+    settling = false;
+    unfold();
+}
+
+void monitot::unfold()
+{
     showall = true;
     Fold fold;
     if (!unfoldRects(static_cast<Side>(side), geometry(), &fold) || fold.from == fold.to)
@@ -498,6 +509,12 @@ void monitot::leaveEvent(QEvent *)
         report.pos = QCursor::pos();
     if (!pointerLeft(report, geometry()))
         return;
+    settling = false;
+    fold();
+}
+
+void monitot::fold()
+{
     Fold fold;
     if (!foldRects(static_cast<Side>(side), geometry(), &fold)) {
         showall = true;
@@ -526,6 +543,38 @@ void monitot::animationfinished()
 {
     showall = width() >= gaugeWidth;
     qCDebug(lcFerrowisp) << "animationfinished" << showall;
+    // An enter or leave that came while the animation ran was ignored or
+    // turned it round: the gauge now follows where the pointer really is.
+    // Once: the end of that settling animation does not settle again, so
+    // a pointer report that keeps flickering cannot keep it moving.
+    if (settling)
+        settling = false;
+    else
+        settling = settle();
+}
+
+bool monitot::settle()
+{
+    // Only a docked gauge folds; none while it moves or is held by a button
+    // (a drag, a click under way).
+    const bool docked = side == LeftEdge || side == TopEdge || side == RightEdge;
+    if (!docked || animation->state() == QAbstractAnimation::Running
+        || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return false;
+    const PointerReport report = pointer->report();
+    switch (settleFor(report, geometry(), !showall)) {
+    case Settle::Unfold:
+        qCDebug(lcFerrowisp) << "pointer on the tab at" << report.pos << ": unfold";
+        unfold();
+        break;
+    case Settle::Fold:
+        qCDebug(lcFerrowisp) << "pointer gone to" << report.pos << ": fold";
+        fold();
+        break;
+    case Settle::Stay:
+        return false;
+    }
+    return animation->state() == QAbstractAnimation::Running;
 }
 
 void monitot::poscheck()

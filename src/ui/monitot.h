@@ -54,6 +54,12 @@ private slots:
     void pressedsomewhere(int button, QPoint pos);
 
 private:
+    // Starts the unfold into the full gauge, or the fold into the tab.
+    void unfold();
+    void fold();
+    // Unfolds or folds a docked gauge at rest to match where the pointer is;
+    // whether that started an animation.
+    bool settle();
     void getnetspeed();
     void getmemused();
     // Sets the description screen readers read: the figures as drawn.
@@ -83,6 +89,7 @@ private:
     monitorwindow *killer;
     bool clicked;
     QPropertyAnimation *animation;
+    bool settling = false; // the animation running was started by settle()
     DesktopPointer *pointer;
     QPointer<QMessageBox> monitormessage; // no system monitor found, while shown
 
