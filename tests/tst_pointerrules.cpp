@@ -84,9 +84,13 @@ void tst_pointerrules::settleFor_data()
     // Under XWayland: over no X window, the stale position inside is no hover.
     QTest::newRow("tab, XWayland, pointer on the bare desktop")
         << PointerReport::NoWindow << QPoint(1015, 405) << rightTab << true << stay;
-    // Mapped unfolded under a pointer that then left with no leave to tell.
+    // Under XWayland, over no X window with the last place seen outside.
     QTest::newRow("unfolded, XWayland, pointer gone")
-        << PointerReport::NoWindow << QPoint(980, 405) << right << false << int(Settle::Fold);
+        << PointerReport::NoWindow << QPoint(600, 405) << right << false << int(Settle::Fold);
+    // Right after the unfold moved the window, mutter has not yet handed
+    // the pointer still on the gauge back to X: no fold under it.
+    QTest::newRow("unfolded, XWayland, last seen on the gauge")
+        << PointerReport::NoWindow << QPoint(1015, 405) << right << false << stay;
     QTest::newRow("unfolded, pointer on another X window")
         << PointerReport::SomeWindow << QPoint(500, 405) << right << false << int(Settle::Fold);
     QTest::newRow("unfolded, pointer on it")

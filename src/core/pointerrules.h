@@ -32,7 +32,7 @@ bool pointerLeft(const PointerReport &report, const QRect &gauge);
 // Enter and leave events alone can leave it wrong: one that came during an
 // animation is turned round or ignored, and under XWayland a window mapped
 // under a pointer that holds still may get neither. With no answer from the
-// X server it stays as it is.
+// X server, or one that cannot tell, it stays as it is.
 enum class Settle { Stay, Fold, Unfold };
 Settle settleFor(const PointerReport &report, const QRect &gauge, bool folded);
 

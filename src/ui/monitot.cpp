@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMenu>
@@ -203,9 +204,11 @@ void monitot::timeout()
     describe();
     update();
 
-    // A pointer that came or went with no enter or leave to tell (a gauge
-    // mapped under a still pointer in a Wayland session gets neither).
-    settle();
+    // A pointer that came or went with no enter or leave to tell (a hover
+    // that brought none). Not right after an animation, while the window
+    // manager may still be placing the window: that end settles by itself.
+    if (!rested.isValid() || rested.elapsed() >= 2 * animationMs)
+        settling = settle();
 }
 
 void monitot::describe()
@@ -509,6 +512,16 @@ void monitot::leaveEvent(QEvent *)
         report.pos = QCursor::pos();
     if (!pointerLeft(report, geometry()))
         return;
+    // A compositor (mutter's Wayland session) moves the window before it
+    // resizes it: while the tab unfolds, the pointer is for a moment over no
+    // X window, with the position X last saw inside the gauge's new place.
+    // A pointer that really left looks the same, so whether it went is asked
+    // again once the gauge is at rest.
+    if (animation->state() == QAbstractAnimation::Running && report.over == PointerReport::NoWindow
+        && animation->endValue().toRect().contains(report.pos)) {
+        recheck = true;
+        return;
+    }
     settling = false;
     fold();
 }
@@ -544,13 +557,16 @@ void monitot::animationfinished()
     showall = width() >= gaugeWidth;
     qCDebug(lcFerrowisp) << "animationfinished" << showall;
     // An enter or leave that came while the animation ran was ignored or
-    // turned it round: the gauge now follows where the pointer really is.
-    // Once: the end of that settling animation does not settle again, so
-    // a pointer report that keeps flickering cannot keep it moving.
-    if (settling)
-        settling = false;
-    else
-        settling = settle();
+    // put off: the gauge now follows where the pointer really is, asked once
+    // the window manager has placed the window. Not at the end of such a
+    // settling animation itself, unless a leave was put off meanwhile, so a
+    // pointer report that keeps flickering cannot keep it moving.
+    const bool again = !settling || recheck;
+    settling = false;
+    recheck = false;
+    rested.start();
+    if (again)
+        QTimer::singleShot(2 * animationMs, this, [this] { settling = settle(); });
 }
 
 bool monitot::settle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -90,6 +91,8 @@ private:
     bool clicked;
     QPropertyAnimation *animation;
     bool settling = false; // the animation running was started by settle()
+    bool recheck = false;  // a leave during it was put off until it ends
+    QElapsedTimer rested;  // since the last animation ended
     DesktopPointer *pointer;
     QPointer<QMessageBox> monitormessage; // no system monitor found, while shown
 
