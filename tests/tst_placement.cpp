@@ -260,12 +260,15 @@ void tst_placement::popupPosition_data()
             << QPoint(300, H - 100) << QSize(230, 320) << d << QPoint(300, H - 424) << true;
         QTest::newRow(at + "near the top opens below")
             << QPoint(300, 100) << QSize(230, 320) << d << QPoint(300, 136) << false;
-        // H - y equal to the height counts as room below, though the window
-        // then ends 36 px past the bottom: it moves up just enough to fit.
+        // The window opens 36 px below the gauge's top: that much more room
+        // is needed below, or, pushed up into the area, it would cover the
+        // gauge.
         QTest::newRow(at + "exactly fits below")
-            << QPoint(300, H - 320) << QSize(230, 320) << d << QPoint(300, H - 320) << false;
+            << QPoint(300, H - 356) << QSize(230, 320) << d << QPoint(300, H - 320) << false;
         QTest::newRow(at + "one short opens above")
-            << QPoint(300, H - 319) << QSize(230, 320) << d << QPoint(300, H - 643) << true;
+            << QPoint(300, H - 355) << QSize(230, 320) << d << QPoint(300, H - 679) << true;
+        QTest::newRow(at + "the window's height below the gauge's top opens above")
+            << QPoint(300, H - 320) << QSize(230, 320) << d << QPoint(300, H - 644) << true;
         QTest::newRow(at + "near the right edge")
             << QPoint(W - 150, 100) << QSize(230, 320) << d << QPoint(W - 230, 136) << false;
         QTest::newRow(at + "right-edge tab")
@@ -545,8 +548,8 @@ void tst_placement::popupOnMonitors_data()
         << sideBySide() << QRect(1024, 100, 86, 32) << kill << QPoint(1024, 136) << false;
     QTest::newRow("unequal, low on the lower")
         << unequal() << QRect(1500, 500, 86, 32) << kill << QPoint(1500, 176) << true;
-    // 350 px below the gauge's top count as room below, but the window opens
-    // 36 px down and would end 6 px past the bottom: it moves up by 6.
+    // Room for the window on neither side (314 px below, 246 above): below,
+    // as 350 px lie under the gauge's top, moved up by the 6 px it lacks.
     QTest::newRow("unequal, high on the lower")
         << unequal() << QRect(1500, 250, 86, 32) << kill << QPoint(1500, 280) << false;
     QTest::newRow("stacked, top of the lower")
@@ -562,7 +565,15 @@ void tst_placement::popupOnMonitors_data()
     QTest::newRow("panel, just too low for below")
         << panel() << QRect(300, 430, 86, 32) << kill << QPoint(300, 106) << true;
     QTest::newRow("panel, room below")
-        << panel() << QRect(300, 400, 86, 32) << kill << QPoint(300, 420) << false;
+        << panel() << QRect(300, 380, 86, 32) << kill << QPoint(300, 416) << false;
+    // 340 px from the gauge's top to the panel, 304 under the opening point:
+    // moved up to fit, the window would cover the gauge's lower 12 px.
+    QTest::newRow("panel, too little room under the gauge")
+        << panel() << QRect(300, 400, 86, 32) << kill << QPoint(300, 76) << true;
+    // openbox with tint2's 30 px bottom panel, the gauge on the right dock.
+    QTest::newRow("bottom panel, right dock")
+        << ScreenLayout{{monitor(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 738))}, 0}
+        << QRect(938, 390, 86, 32) << kill << QPoint(794, 66) << true;
 }
 
 void tst_placement::popupOnMonitors()
@@ -580,6 +591,11 @@ void tst_placement::popupOnMonitors()
     QCOMPARE(opensAbove, above);
     if (popup.height() <= area.height())
         QVERIFY(area.contains(QRect(at, popup)));
+    // Where the window fits above or below the gauge, it leaves it in sight.
+    const int roomAbove = gauge.top() - popupGapAbove - area.top();
+    const int roomBelow = area.top() + area.height() - gauge.top() - popupBelow;
+    if (roomAbove >= popup.height() || roomBelow >= popup.height())
+        QVERIFY(!QRect(at, popup).intersects(gauge));
 }
 
 // Where the gauge goes when the monitors change under it (the layout is the

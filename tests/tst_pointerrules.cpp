@@ -14,6 +14,8 @@ class tst_pointerrules : public QObject
 private slots:
     void pointerLeft_data();
     void pointerLeft();
+    void settleFor_data();
+    void settleFor();
     void pressClosesPopup_data();
     void pressClosesPopup();
 };
@@ -60,6 +62,58 @@ void tst_pointerrules::pointerLeft()
     report.over = over;
     report.pos = pos;
     QCOMPARE(::pointerLeft(report, gauge), left);
+}
+
+void tst_pointerrules::settleFor_data()
+{
+    QTest::addColumn<PointerReport::Over>("over");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<QRect>("gauge");
+    QTest::addColumn<bool>("folded");
+    QTest::addColumn<int>("settle");
+
+    const QRect rightTab(1006, 390, 18, 32);
+    const QRect right(938, 390, 86, 32);
+    const int stay = int(Settle::Stay);
+    // A leave during the tab's unfold turned it round: it ended folded
+    // with the pointer on it.
+    QTest::newRow("tab, pointer on it") << PointerReport::SomeWindow << QPoint(1015, 405)
+                                        << rightTab << true << int(Settle::Unfold);
+    QTest::newRow("tab, pointer elsewhere on X")
+        << PointerReport::SomeWindow << QPoint(500, 405) << rightTab << true << stay;
+    // Under XWayland: over no X window, the stale position inside is no hover.
+    QTest::newRow("tab, XWayland, pointer on the bare desktop")
+        << PointerReport::NoWindow << QPoint(1015, 405) << rightTab << true << stay;
+    // Under XWayland, over no X window with the last place seen outside.
+    QTest::newRow("unfolded, XWayland, pointer gone")
+        << PointerReport::NoWindow << QPoint(600, 405) << right << false << int(Settle::Fold);
+    // Right after the unfold moved the window, mutter has not yet handed
+    // the pointer still on the gauge back to X: no fold under it.
+    QTest::newRow("unfolded, XWayland, last seen on the gauge")
+        << PointerReport::NoWindow << QPoint(1015, 405) << right << false << stay;
+    QTest::newRow("unfolded, pointer on another X window")
+        << PointerReport::SomeWindow << QPoint(500, 405) << right << false << int(Settle::Fold);
+    QTest::newRow("unfolded, pointer on it")
+        << PointerReport::SomeWindow << QPoint(980, 405) << right << false << stay;
+    // Nothing to ask: the enter and leave events decide alone.
+    QTest::newRow("no answer, tab")
+        << PointerReport::Unknown << QPoint(1015, 405) << rightTab << true << stay;
+    QTest::newRow("no answer, unfolded")
+        << PointerReport::Unknown << QPoint(500, 405) << right << false << stay;
+}
+
+void tst_pointerrules::settleFor()
+{
+    QFETCH(PointerReport::Over, over);
+    QFETCH(QPoint, pos);
+    QFETCH(QRect, gauge);
+    QFETCH(bool, folded);
+    QFETCH(int, settle);
+
+    PointerReport report;
+    report.over = over;
+    report.pos = pos;
+    QCOMPARE(int(::settleFor(report, gauge, folded)), settle);
 }
 
 void tst_pointerrules::pressClosesPopup_data()

@@ -174,8 +174,15 @@ QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above)
     else if (x < area.left())
         x = area.left();
 
-    *above = bottom - gauge.y() < popup.height();
-    const int y = *above ? gauge.y() - popup.height() - popupGapAbove : gauge.y() + popupBelow;
+    // Below only where the whole window fits under the gauge: one pushed up
+    // into the area from there would cover the gauge. Where it fits on
+    // neither side (a low monitor), the gauge's distance to the bottom
+    // decides, and the window is then moved into the area.
+    const int below = gauge.y() + popupBelow;
+    const bool fitsBelow = bottom - below >= popup.height();
+    const bool fitsAbove = gauge.y() - popupGapAbove - popup.height() >= area.top();
+    *above = !fitsBelow && (fitsAbove || bottom - gauge.y() < popup.height());
+    const int y = *above ? gauge.y() - popup.height() - popupGapAbove : below;
     return QPoint(into(x, area.left(), right - popup.width()),
                   into(y, area.top(), bottom - popup.height()));
 }

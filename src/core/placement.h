@@ -83,9 +83,9 @@ bool foldRects(Side side, const QRect &current, Fold *fold);
 bool unfoldRects(Side side, const QRect &current, Fold *fold);
 
 // Where the process window of size `popup` opens for a gauge at `gauge`,
-// within `area` (the free part of the gauge's monitor): below the gauge's top
-// edge when it fits under it, otherwise above the gauge (`*above` tells
-// which), and never past the area's right or left edge. Where that would
+// within `area` (the free part of the gauge's monitor): below the gauge when
+// it fits there whole, otherwise above the gauge (`*above` tells which), and
+// never past the area's right or left edge. Where that would
 // still leave it partly outside the area (a gauge high up on a low monitor,
 // or a window scaled up), it moves the least distance that brings it in; one
 // taller or wider than the area keeps its top-left corner in it.

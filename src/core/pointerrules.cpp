@@ -7,6 +7,22 @@ bool pointerLeft(const PointerReport &report, const QRect &gauge)
     return !gauge.contains(report.pos);
 }
 
+Settle settleFor(const PointerReport &report, const QRect &gauge, bool folded)
+{
+    if (report.over == PointerReport::Unknown)
+        return Settle::Stay;
+    // Over no X window, with the place X last saw it inside the gauge: under
+    // XWayland that is a pointer gone to a Wayland window as much as one
+    // still on the gauge that the compositor has not handed back to X since
+    // the window moved. Nothing is known: the gauge stays.
+    if (report.over == PointerReport::NoWindow && gauge.contains(report.pos))
+        return Settle::Stay;
+    const bool gone = pointerLeft(report, gauge);
+    if (folded)
+        return gone ? Settle::Stay : Settle::Unfold;
+    return gone ? Settle::Fold : Settle::Stay;
+}
+
 bool pressClosesPopup(int button, QPoint pos, const QVector<QRect> &own)
 {
     // X numbers the buttons 1 left, 2 middle, 3 right; 4 to 7 are the wheel.

@@ -26,6 +26,16 @@ struct PointerReport
 // to a Wayland window or the bare desktop: over no X window means gone.
 bool pointerLeft(const PointerReport &report, const QRect &gauge);
 
+// What a docked gauge at `gauge`, drawn as its tab or not (`folded`), does so
+// as to match where the pointer really is, once no fold or unfold runs: the
+// tab unfolds under the pointer, the unfolded gauge folds once it has gone.
+// Enter and leave events alone can leave it wrong: one that came during an
+// animation is turned round or ignored, and under XWayland a window mapped
+// under a pointer that holds still may get neither. With no answer from the
+// X server, or one that cannot tell, it stays as it is.
+enum class Settle { Stay, Fold, Unfold };
+Settle settleFor(const PointerReport &report, const QRect &gauge, bool folded);
+
 // Whether a press of mouse `button` at `pos`, seen anywhere on the desktop,
 // closes the process window: a press of the left, middle or right button
 // outside every window of the program (the gauge, the process window, its

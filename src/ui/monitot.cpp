@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -202,6 +204,12 @@ void monitot::timeout()
     describe();
     update();
     followwindow();
+
+    // A pointer that came or went with no enter or leave to tell (a hover
+    // that brought none). Not right after an animation, while the window
+    // manager may still be placing the window: that end settles by itself.
+    if (!rested.isValid() || rested.elapsed() >= 2 * animationMs)
+        settling = settle();
 }
 
 void monitot::followwindow()
@@ -517,6 +525,12 @@ void monitot::enterEvent(QEvent *event)
     const auto *enter = dynamic_cast<const QEnterEvent *>(event);
     if (enter && !rect().contains(enter->pos()))
         return;
+    settling = false;
+    unfold();
+}
+
+void monitot::unfold()
+{
     showall = true;
     Fold fold;
     if (!unfoldRects(static_cast<Side>(side), geometry(), &fold) || fold.from == fold.to)
@@ -541,6 +555,22 @@ void monitot::leaveEvent(QEvent *)
         report.pos = QCursor::pos();
     if (!pointerLeft(report, geometry()))
         return;
+    // A compositor (mutter's Wayland session) moves the window before it
+    // resizes it: while the tab unfolds, the pointer is for a moment over no
+    // X window, with the position X last saw inside the gauge's new place.
+    // A pointer that really left looks the same, so whether it went is asked
+    // again once the gauge is at rest.
+    if (animation->state() == QAbstractAnimation::Running && report.over == PointerReport::NoWindow
+        && animation->endValue().toRect().contains(report.pos)) {
+        recheck = true;
+        return;
+    }
+    settling = false;
+    fold();
+}
+
+void monitot::fold()
+{
     Fold fold;
     if (!foldRects(static_cast<Side>(side), geometry(), &fold)) {
         showall = true;
@@ -569,6 +599,41 @@ void monitot::animationfinished()
 {
     showall = width() >= gaugeWidth;
     qCDebug(lcFerrowisp) << "animationfinished" << showall;
+    // An enter or leave that came while the animation ran was ignored or
+    // put off: the gauge now follows where the pointer really is, asked once
+    // the window manager has placed the window. Not at the end of such a
+    // settling animation itself, unless a leave was put off meanwhile, so a
+    // pointer report that keeps flickering cannot keep it moving.
+    const bool again = !settling || recheck;
+    settling = false;
+    recheck = false;
+    rested.start();
+    if (again)
+        QTimer::singleShot(2 * animationMs, this, [this] { settling = settle(); });
+}
+
+bool monitot::settle()
+{
+    // Only a docked gauge folds; none while it moves or is held by a button
+    // (a drag, a click under way).
+    const bool docked = side == LeftEdge || side == TopEdge || side == RightEdge;
+    if (!docked || animation->state() == QAbstractAnimation::Running
+        || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return false;
+    const PointerReport report = pointer->report();
+    switch (settleFor(report, geometry(), !showall)) {
+    case Settle::Unfold:
+        qCDebug(lcFerrowisp) << "pointer on the tab at" << report.pos << ": unfold";
+        unfold();
+        break;
+    case Settle::Fold:
+        qCDebug(lcFerrowisp) << "pointer gone to" << report.pos << ": fold";
+        fold();
+        break;
+    case Settle::Stay:
+        return false;
+    }
+    return animation->state() == QAbstractAnimation::Running;
 }
 
 void monitot::poscheck()

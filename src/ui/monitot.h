@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -58,6 +59,12 @@ private slots:
     void followwindow();
 
 private:
+    // Starts the unfold into the full gauge, or the fold into the tab.
+    void unfold();
+    void fold();
+    // Unfolds or folds a docked gauge at rest to match where the pointer is;
+    // whether that started an animation.
+    bool settle();
     void getnetspeed();
     void getmemused();
     // Sets the description screen readers read: the figures as drawn.
@@ -87,6 +94,9 @@ private:
     monitorwindow *killer;
     bool clicked;
     QPropertyAnimation *animation;
+    bool settling = false; // the animation running was started by settle()
+    bool recheck = false;  // a leave during it was put off until it ends
+    QElapsedTimer rested;  // since the last animation ended
     DesktopPointer *pointer;
     PlaceFollower follower;
     QPointer<QMessageBox> monitormessage; // no system monitor found, while shown

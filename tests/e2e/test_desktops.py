@@ -165,7 +165,9 @@ def start_kwin_wayland(d):
 
 
 # name: (how to start it, {program: Debian package it comes in}[, what
-# differs there]); bare_desktop False: the other window covers the desktop.
+# differs there]); bare_desktop False: the other window covers the desktop;
+# wayland: the gauge is on XWayland, which sees nothing of a click outside
+# its own windows.
 DESKTOPS = {
     "openbox": (start_openbox, {"openbox": "openbox"}),
     "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
@@ -180,9 +182,9 @@ DESKTOPS = {
     "icewm": (start_icewm, {"icewm": "icewm"}),
     "i3": (start_i3, {"i3": "i3-wm"}, {"bare_desktop": False}),
     "mutter_wayland": (start_mutter_wayland, {"mutter": "mutter", "Xwayland": "xwayland",
-                                              "dbus-daemon": "dbus-daemon"}),
+                                              "dbus-daemon": "dbus-daemon"}, {"wayland": True}),
     "kwin_wayland": (start_kwin_wayland, {"kwin_wayland": "kwin-wayland", "Xwayland": "xwayland",
-                                          "dbus-daemon": "dbus-daemon"}),
+                                          "dbus-daemon": "dbus-daemon"}, {"wayland": True}),
 }
 
 
@@ -214,6 +216,10 @@ class Steps:
         else:
             log(f"ok   step '{title}' ({time.monotonic() - t0:.1f} s)")
 
+    def not_here(self, title, reason):
+        """A step this desktop cannot offer, in the log with why."""
+        log(f"n/a  step '{title}': {reason}")
+
 
 def holds(predicate, seconds=0.6):
     """Whether predicate() is true now and stays true across `seconds`: for
@@ -237,7 +243,7 @@ def overlap(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def scenario(d, name, bare_desktop=True):
+def scenario(d, name, bare_desktop=True, wayland=False):
     steps = Steps(d, name)
     area = d.work_area()
     left, top, right = area[0], area[1], area[0] + area[2]
@@ -365,7 +371,13 @@ def scenario(d, name, bare_desktop=True):
         if g.popup():
             steps.run("the gauge's click closes the process window left open", tidy)
 
-    if bare_desktop:
+    if wayland:
+        # The compositor hands a click on its own background to no client:
+        # the gauge, which closes its window on a raw press anywhere on X
+        # and on a change of the active window, sees neither there.
+        steps.not_here("a click on the bare desktop closes the process window",
+                       "a click on the compositor's background reaches no X client")
+    elif bare_desktop:
         closed_by("a click on the bare desktop closes the process window", AWAY)
     else:
         log("no bare desktop here: the other window covers it")
