@@ -2,6 +2,7 @@
 #include "ui_monitot.h"
 
 #include "diagnostics.h"
+#include "gaugeface.h"
 #include "memstats.h"
 #include "monitorwindow.h"
 #include "netstats.h"
@@ -106,8 +107,6 @@ monitot::monitot(QWidget *parent)
     upspeed = QStringLiteral("↑0K");
     downspeed = QStringLiteral("↓0K");
     dragoffset = QPoint(0, 0);
-    lastup = 0;
-    lastdown = 0;
     side = Floating;
     showall = true;
 
@@ -174,8 +173,7 @@ void monitot::timeout()
         getnetspeed();
     } else {
         // The first sample after unfolding starts afresh.
-        lastup = 0;
-        lastdown = 0;
+        speeds.reset();
     }
     getmemused();
     update();
@@ -195,11 +193,7 @@ void monitot::getnetspeed()
     if (text.isEmpty())
         return;
 
-    const NetTotals totals = netTotalsFromIpLink(text);
-    upspeed = sampleText(QStringLiteral("↑"), lastup, totals.up);
-    lastup = totals.up;
-    downspeed = sampleText(QStringLiteral("↓"), lastdown, totals.down);
-    lastdown = totals.down;
+    speeds.sample(netTotalsFromIpLink(text), &upspeed, &downspeed);
 }
 
 void monitot::getmemused()
@@ -219,15 +213,10 @@ void monitot::getmemused()
 
 const QPixmap &monitot::texture(int percent)
 {
-    // Where the gauge is drawn at more than one device pixel per pixel, the
-    // images made at twice the resolution, so the ball stays sharp.
-    const int scale = devicePixelRatioF() > 1 ? 2 : 1;
+    const int scale = textureScale(devicePixelRatioF());
     QPixmap &image = textures[static_cast<int>(memLevel(percent))];
     if (image.isNull() || image.devicePixelRatio() != scale) {
-        QString path = textureFor(percent);
-        if (scale > 1)
-            path.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
-        image = QPixmap(path);
+        image = QPixmap(texturePath(percent, scale));
         image.setDevicePixelRatio(scale);
     }
     return image;
@@ -235,69 +224,42 @@ const QPixmap &monitot::texture(int percent)
 
 void monitot::paintEvent(QPaintEvent *event)
 {
+    const GaugeFace face = gaugeFace(side, showall);
     QFont font;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    if (showall) {
+    if (face.panel) {
         QLinearGradient panel(0, 0, 0, gaugeHeight);
         panel.setColorAt(0, Qt::white);
         panel.setColorAt(1, QColor(224, 224, 224));
         painter.setBrush(panel);
         painter.setPen(outline(QColor(210, 210, 210)));
-        painter.drawRoundedRect(QRectF(1, 1, 84, 30), 15, 15, Qt::AbsoluteSize);
+        painter.drawRoundedRect(face.panelRect, ballRadius, ballRadius, Qt::AbsoluteSize);
 
         font.setPixelSize(11);
         painter.setFont(font);
         painter.setPen(outline(Qt::red));
-        painter.drawText(QRectF(29, 2, 58, 14), Qt::AlignLeft | Qt::AlignVCenter, upspeed);
+        painter.drawText(face.upRect, Qt::AlignLeft | Qt::AlignVCenter, upspeed);
         painter.setPen(outline(QColor(60, 150, 21)));
-        painter.drawText(QRectF(29, 16, 58, 14), Qt::AlignLeft | Qt::AlignVCenter, downspeed);
+        painter.drawText(face.downRect, Qt::AlignLeft | Qt::AlignVCenter, downspeed);
     }
 
-    // The lowest rows of the window come from the texture's bright half: the
-    // liquid rises 3 px for every 10 %.
     const QPixmap &image = texture(mempercent);
-    const int scale = qRound(image.devicePixelRatio());
-    const QPixmap window =
-        image.copy(QRect(0, textureRow(mempercent) * scale, 30 * scale, 30 * scale));
+    const QPixmap window = image.copy(textureWindow(mempercent, qRound(image.devicePixelRatio())));
     painter.setBrush(QBrush(Qt::green, window));
+    painter.setBrushOrigin(face.textureOrigin);
     painter.setPen(outline(QColor(210, 210, 210)));
+    painter.drawRoundedRect(face.ball, ballRadius, ballRadius, Qt::AbsoluteSize);
 
-    const bool tab = !showall;
-    QRectF ball(1, 1, 30, 30);
-    if (tab && side == TopEdge)
-        painter.translate(0, -14);
-    else if (tab && side == LeftEdge)
-        ball = QRectF(-13, 1, 30, 30);
-    painter.drawRoundedRect(ball, 15, 15, Qt::AbsoluteSize);
-
-    // Until a sample has given a figure, none is made up.
-    const QString number =
-        memtried && !memsampled ? QStringLiteral("?") : QString::number(mempercent);
+    const QString number = memFigure(mempercent, memtried, memsampled);
     const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    QRectF shadow(2, 1, 30, 30);
-    QRectF figure(1, 1, 30, 30);
-    if (tab) {
-        if (side == LeftEdge) {
-            shadow = QRectF(0, 1, 18, 30);
-            figure = QRectF(-1, 1, 18, 30);
-        } else if (side == TopEdge) {
-            shadow = QRectF(2, -1, 30, 18);
-            figure = QRectF(1, -1, 30, 18);
-        } else {
-            shadow = QRectF(2, 1, 18, 30);
-            figure = QRectF(1, 1, 18, 30);
-        }
-    }
-    painter.setPen(outline(tab ? QColor(150, 150, 150) : QColor(180, 180, 180)));
-    font.setPixelSize(tab ? 12 : 16);
+    painter.setPen(outline(face.panel ? QColor(180, 180, 180) : QColor(150, 150, 150)));
+    font.setPixelSize(face.figurePixels);
     painter.setFont(font);
-    if (tab && side == TopEdge)
-        painter.translate(0, 14);
-    painter.drawText(shadow, centred, number);
+    painter.drawText(face.shadow, centred, number);
     painter.setPen(outline(QColor(255, 255, 255)));
-    painter.drawText(figure, centred, number);
+    painter.drawText(face.figure, centred, number);
 
     QWidget::paintEvent(event);
 }
