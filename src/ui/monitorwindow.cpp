@@ -4,9 +4,11 @@
 #include "diagnostics.h"
 #include "killpids.h"
 #include "monitot.h"
+#include "processlayout.h"
 #include "processrows.h"
 #include "screens.h"
 #include "theme.h"
+#include "ticklist.h"
 #include "toolrun.h"
 #include "warningbox.h"
 
@@ -34,7 +36,7 @@ monitorwindow::monitorwindow(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 
     QTableWidget *table = ui->tableWidget;
-    table->setColumnCount(4);
+    table->setColumnCount(processColumns);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The header's own minimum section width follows the font's widest glyph
@@ -42,17 +44,17 @@ monitorwindow::monitorwindow(QWidget *parent)
     // past the table's right edge; no column here is narrower than 30.
     table->horizontalHeader()->setMinimumSectionSize(30);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->horizontalHeader()->resizeSection(0, 120);
-    table->horizontalHeader()->resizeSection(1, 40);
-    table->horizontalHeader()->resizeSection(2, 40);
-    table->horizontalHeader()->resizeSection(3, 30);
-    table->horizontalHeader()->setFixedHeight(20);
-    table->verticalHeader()->setDefaultSectionSize(25);
+    table->horizontalHeader()->resizeSection(NameColumn, nameColumnWidth);
+    table->horizontalHeader()->resizeSection(CpuColumn, cpuColumnWidth);
+    table->horizontalHeader()->resizeSection(MemColumn, memColumnWidth);
+    table->horizontalHeader()->resizeSection(TickColumn, tickColumnWidth);
+    table->horizontalHeader()->setFixedHeight(tableHeaderHeight);
+    table->verticalHeader()->setDefaultSectionSize(tableRowHeight);
     table->setFrameShape(QFrame::NoFrame);
-    table->setFixedSize(230, 250);
+    table->setFixedSize(tableWidth, tableHeight);
 
     adjustSize();
-    setFixedSize(230, 320);
+    setFixedSize(processWindowWidth, processWindowHeight);
 
     command = psPipeline(ProcessOrder::ByMemory);
     process = new ToolProcess(this);
@@ -101,20 +103,20 @@ bool monitorwindow::getinfo()
                 auto *item = new QTableWidgetItem();
                 item->setData(Qt::BackgroundRole, background);
                 switch (c) {
-                case 0:
+                case NameColumn:
                     item->setData(Qt::WhatsThisRole, row.pid);
                     item->setData(Qt::DisplayRole, row.name);
                     item->setData(Qt::ToolTipRole, row.command);
                     break;
-                case 1:
+                case CpuColumn:
                     item->setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
                     item->setData(Qt::DisplayRole, row.cpu);
                     break;
-                case 2:
+                case MemColumn:
                     item->setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
                     item->setData(Qt::DisplayRole, row.mem);
                     break;
-                case 3:
+                case TickColumn:
                     if (!row.root) {
                         item->setData(Qt::CheckStateRole, Qt::Unchecked);
                         if (pidselected(row.pid))
@@ -141,13 +143,7 @@ bool monitorwindow::getinfo()
 
 bool monitorwindow::pidselected(const QString &pid)
 {
-    for (const QString &ticked : qAsConst(killlist)) {
-        if (ticked == pid) {
-            keptlist.append(ticked);
-            return true;
-        }
-    }
-    return false;
+    return carryTick(killlist, pid, &keptlist);
 }
 
 void monitorwindow::stop_hide()
@@ -210,7 +206,7 @@ void monitorwindow::showRefusals(const QVector<KillRefusal> &refusals)
     QMap<QString, QString> names;
     const QTableWidget *table = ui->tableWidget;
     for (int r = 0; r < table->rowCount(); ++r) {
-        if (const QTableWidgetItem *first = table->item(r, 0))
+        if (const QTableWidgetItem *first = table->item(r, NameColumn))
             names.insert(first->whatsThis(), first->text());
     }
     const QString text = killRefusalText(refusals, names);
@@ -228,30 +224,19 @@ void monitorwindow::on_tableWidget_itemSelectionChanged()
 {
     // Also runs while a refresh rebuilds the table, when rows may still be
     // empty: then there is nothing to remember.
-    const QTableWidgetItem *first = ui->tableWidget->item(ui->tableWidget->currentRow(), 0);
+    const QTableWidgetItem *first =
+        ui->tableWidget->item(ui->tableWidget->currentRow(), NameColumn);
     if (first)
         selectedpid = first->whatsThis();
 }
 
 void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
 {
-    if (!item || item->tableWidget() != ui->tableWidget || item->column() != 3)
+    if (!item || item->tableWidget() != ui->tableWidget || item->column() != TickColumn)
         return;
-    const QTableWidgetItem *first = ui->tableWidget->item(item->row(), 0);
+    const QTableWidgetItem *first = ui->tableWidget->item(item->row(), NameColumn);
     const QString pid = first ? first->whatsThis() : QString();
-
-    switch (item->checkState()) {
-    case Qt::Checked:
-        // A click beside the box leaves it ticked: the pid is listed once.
-        if (!pid.isEmpty() && !killlist.contains(pid))
-            killlist.append(pid);
-        break;
-    case Qt::Unchecked:
-        killlist.removeOne(pid);
-        break;
-    case Qt::PartiallyChecked:
-        break;
-    }
+    killlist = toggledTick(killlist, pid, item->checkState());
     qCDebug(lcFerrowisp) << killlist;
 }
 
