@@ -181,7 +181,6 @@ void monitorwindow::on_pushButton_clicked()
     // no splitting, nothing that kill would read as a process group.
     const QStringList pids = killablePids(killlist);
     if (!pids.isEmpty()) {
-        const QString text = QStringLiteral("kill ") + pids.join(QLatin1Char(' '));
         ToolProcess killing;
         // kill says on its standard error which pids it could not signal.
         const ToolRun run = runTool(&killing, QStringLiteral("kill"), pids, toolFinishMs,
@@ -189,8 +188,8 @@ void monitorwindow::on_pushButton_clicked()
         if (auto *gauge = qobject_cast<monitot *>(parent()))
             gauge->toolran(QStringLiteral("kill"), run.fault);
         if (run.started && run.finished)
-            qCDebug(lcFerrowisp) << text << pids.size() << " program killed.";
-        qCDebug(lcFerrowisp) << run.output;
+            qCDebug(lcFerrowisp).noquote() << killedLine(pids);
+        qCDebug(lcFerrowisp).noquote() << killOutputLine(run.output);
         const QVector<KillRefusal> refusals =
             killRefusals(pids, outputText(run.output), run.started && run.finished);
         if (!refusals.isEmpty())
@@ -237,7 +236,7 @@ void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
     const QTableWidgetItem *first = ui->tableWidget->item(item->row(), NameColumn);
     const QString pid = first ? first->whatsThis() : QString();
     killlist = toggledTick(killlist, pid, item->checkState());
-    qCDebug(lcFerrowisp) << killlist;
+    qCDebug(lcFerrowisp).noquote() << killListLine(killlist);
 }
 
 void monitorwindow::mousePressEvent(QMouseEvent *event)

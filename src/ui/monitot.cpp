@@ -342,15 +342,14 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
         bool above = false;
         const QPoint at = popupPosition(pos(), killer->size(), screen.available, &above);
         if (above)
-            qCDebug(lcFerrowisp) << "QApplication::desktop()->height()-this->y() < killer->height()"
-                                 << at.y();
+            qCDebug(lcFerrowisp).noquote() << popupAboveLine(at.y());
         killer->move(at);
         killer->getinfo();
         killer->show();
         killer->activateWindow();
     }
 
-    qCDebug(lcFerrowisp) << x() << y();
+    qCDebug(lcFerrowisp).noquote() << releasedLine(pos());
     clicked = true;
     saveset();
     event->accept();
@@ -412,7 +411,7 @@ void monitot::leaveEvent(QEvent *)
 void monitot::animationfinished()
 {
     showall = width() >= gaugeWidth;
-    qCDebug(lcFerrowisp) << "animationfinished" << showall;
+    qCDebug(lcFerrowisp).noquote() << animationLine(showall);
 }
 
 void monitot::poscheck()
