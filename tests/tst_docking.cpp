@@ -8,10 +8,12 @@
 // move with no button down, which the application drops before the gauge
 // (it does not track the pointer) ever sees it.
 #include "diagnostics.h"
+#include "messages.h"
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "placement.h"
 #include "screens.h"
+#include "settingsstore.h"
 #include "testaccess.h"
 
 #include <QApplication>
@@ -26,19 +28,6 @@
 #include <memory>
 
 namespace {
-
-// The program's debug lines written while a test runs.
-QStringList *debugLines = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void captureDebug(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtDebugMsg && debugLines && context.category
-        && qstrcmp(context.category, lcFerrowisp().categoryName()) == 0)
-        debugLines->append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 const QPoint grip(10, 10); // where the tests take hold of the gauge
 
@@ -155,11 +144,10 @@ private slots:
     void followsScreensMidFold();
 
 private:
-    QString storePath() const { return config->path() + "/Quorvel/Ferrowisp.conf"; }
-
     std::unique_ptr<QTemporaryDir> config;
     std::unique_ptr<monitot> gauge;
-    QStringList log;
+    QStringList log; // the program's debug lines while a case runs
+    std::unique_ptr<MessageCapture> debugLog;
     QSize desktop;
 };
 
@@ -182,14 +170,12 @@ void tst_docking::init()
     QCOMPARE(gauge->geometry(), QRect(desktop.width() - 100, desktop.height() - 100, 86, 32));
 
     log.clear();
-    debugLines = &log;
-    previousHandler = qInstallMessageHandler(captureDebug);
+    debugLog = std::make_unique<MessageCapture>(QtDebugMsg, &log);
 }
 
 void tst_docking::cleanup()
 {
-    qInstallMessageHandler(previousHandler);
-    debugLines = nullptr;
+    debugLog.reset();
     gauge.reset();
     config.reset();
 }
