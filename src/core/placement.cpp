@@ -160,15 +160,9 @@ QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above)
 {
     const int right = area.x() + area.width();
     const int bottom = area.y() + area.height();
-    int x = gauge.x();
-    if (x > right - popup.width())
-        x = right - popup.width();
-    else if (x < area.left())
-        x = area.left();
-
     *above = bottom - gauge.y() < popup.height();
     const int y = *above ? gauge.y() - popup.height() - popupGapAbove : gauge.y() + popupBelow;
-    return QPoint(into(x, area.left(), right - popup.width()),
+    return QPoint(into(gauge.x(), area.left(), right - popup.width()),
                   into(y, area.top(), bottom - popup.height()));
 }
 
