@@ -25,7 +25,7 @@ def write_figures(path, percent):
                 f"Mem:           {total}        {total - available}       {available}"
                 f"          12        1251       {available}\n"
                 "Swap:              0           0           0\n")
-    os.replace(path + ".new", path)  # the gadget never reads half a file
+    os.replace(path + ".new", path)  # the gauge never reads half a file
 
 
 def classify(colour):
