@@ -126,7 +126,7 @@ void tst_samplers::writeScript(const QString &name, const QByteArray &body)
     // The scripts run with only this directory on PATH: they name what
     // else they need by its full path.
     QByteArray text = "#!/bin/sh\n" + body;
-    QVERIFY(::writeScript(bin->filePath(name), text.replace("@DIR@", QFile::encodeName(bin->path()))));
+    QVERIFY(::writeScript(bin->filePath(name), text.replace("$dir", QFile::encodeName(bin->path()))));
 }
 
 void tst_samplers::usePathWith(const QByteArray &ipScript)
@@ -272,12 +272,12 @@ void tst_samplers::hangingIp_data()
     QTest::addColumn<QByteArray>("script");
 
     // The tool itself hangs.
-    QTest::newRow("exec sleep") << QByteArray("echo $$ > @DIR@/tool.pid\n"
+    QTest::newRow("exec sleep") << QByteArray("echo $$ > $dir/tool.pid\n"
                                               "exec /bin/sleep 600\n");
     // The tool waits for a child of its own, which must go with it.
-    QTest::newRow("child sleep") << QByteArray("echo $$ > @DIR@/tool.pid\n"
+    QTest::newRow("child sleep") << QByteArray("echo $$ > $dir/tool.pid\n"
                                                "/bin/sleep 600 &\n"
-                                               "echo $! > @DIR@/child.pid\n"
+                                               "echo $! > $dir/child.pid\n"
                                                "wait\n");
 }
 

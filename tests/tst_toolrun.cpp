@@ -85,7 +85,7 @@ private slots:
 
 private:
     void writeScript(const QString &name, const QByteArray &body, bool executable = true);
-    QString inBin(const QString &text) const { return QString(text).replace("@DIR@", bin->path()); }
+    QString inBin(const QString &text) const { return QString(text).replace("$dir", bin->path()); }
     void killRecorded();
 
     QByteArray realPath;
@@ -181,31 +181,31 @@ void tst_toolrun::run_data()
         << "plain" << QByteArray("echo ran\n") << none << noInput << longWaitMs << false << false
         << QByteArray();
     QTest::newRow("absolute path, not executable")
-        << "@DIR@/plain" << QByteArray("echo ran\n") << none << noInput << longWaitMs << false << false
+        << "$dir/plain" << QByteArray("echo ran\n") << none << noInput << longWaitMs << false << false
         << QByteArray();
-    QTest::newRow("absolute path, a directory") << "@DIR@" << QByteArray() << none << noInput
+    QTest::newRow("absolute path, a directory") << "$dir" << QByteArray() << none << noInput
                                                 << longWaitMs << false << false << QByteArray();
-    QTest::newRow("absolute path, missing") << "@DIR@/missing" << QByteArray() << none << noInput
+    QTest::newRow("absolute path, missing") << "$dir/missing" << QByteArray() << none << noInput
                                             << longWaitMs << false << false << QByteArray();
     QTest::newRow("absolute path, runs")
-        << "@DIR@/tool" << QByteArray("echo ran\n") << none << noInput << longWaitMs << true << true
+        << "$dir/tool" << QByteArray("echo ran\n") << none << noInput << longWaitMs << true << true
         << QByteArray("ran\n");
     // A hang: ended with what it started, what it wrote before kept.
     QTest::newRow("hangs in a child it waits for")
         << "tool"
-        << QByteArray("echo $$ > @DIR@/tool.pid\necho partial\n"
-                      "sleep 600 &\necho $! > @DIR@/child.pid\nwait\n")
+        << QByteArray("echo $$ > $dir/tool.pid\necho partial\n"
+                      "sleep 600 &\necho $! > $dir/child.pid\nwait\n")
         << none << noInput << 300 << true << false << QByteArray("partial\n");
     QTest::newRow("hangs deaf to TERM, HUP and INT")
         << "tool"
-        << QByteArray("trap '' TERM HUP INT\necho $$ > @DIR@/tool.pid\nprintf partial\n"
-                      "sleep 600 &\necho $! > @DIR@/child.pid\nsleep 600 &\nwait\n")
+        << QByteArray("trap '' TERM HUP INT\necho $$ > $dir/tool.pid\nprintf partial\n"
+                      "sleep 600 &\necho $! > $dir/child.pid\nsleep 600 &\nwait\n")
         << none << noInput << 300 << true << false << QByteArray("partial");
     QTest::newRow("never reads a large input, ends")
         << "tool" << QByteArray("sleep 0.2\necho done\n") << none << big << longWaitMs << true << true
         << QByteArray("done\n");
     QTest::newRow("never reads a large input, hangs")
-        << "tool" << QByteArray("echo $$ > @DIR@/tool.pid\nexec sleep 600\n") << none << big << 300
+        << "tool" << QByteArray("echo $$ > $dir/tool.pid\nexec sleep 600\n") << none << big << 300
         << true << false << QByteArray();
     // The broken pipe must neither end this process nor the run.
     QTest::newRow("closes its input unread")
@@ -215,7 +215,7 @@ void tst_toolrun::run_data()
     // pipe has room for would wait, deaf to the deadline.
     QTest::newRow("reads some of its input, then hangs")
         << "tool"
-        << QByteArray("echo $$ > @DIR@/tool.pid\nhead -c 100000 >/dev/null\nexec sleep 600\n")
+        << QByteArray("echo $$ > $dir/tool.pid\nhead -c 100000 >/dev/null\nexec sleep 600\n")
         << none << big << 300 << true << false << QByteArray();
     // Gone with more in its pipe than one read takes.
     QTest::newRow("exits with a full enlarged pipe")
@@ -297,7 +297,7 @@ void tst_toolrun::pathReadAtEachCall()
 // behind still holds its output open.
 void tst_toolrun::exitLeavingAChildOnItsOutput()
 {
-    writeScript(QStringLiteral("tool"), "sleep 600 &\necho $! > @DIR@/child.pid\necho done\n");
+    writeScript(QStringLiteral("tool"), "sleep 600 &\necho $! > $dir/child.pid\necho done\n");
     ToolProcess runner;
     QElapsedTimer clock;
     clock.start();

@@ -27,6 +27,11 @@ inline bool writeScript(const QString &path, const QByteArray &text, bool execut
     return file.setPermissions(permissions);
 }
 
+// Every fake tool in the tests names the directory it lives in "$dir": here
+// a shell variable its script sets, in tests whose fakes run without
+// dirname on PATH (tst_samplers, tst_toolrun) the text put in its place when
+// the script is written.
+
 // Hostile tools for one test case: bash scripts in a temporary directory put
 // first on PATH. Every fake exports a marker of its case, which whatever it
 // starts inherits, so that all of them can be found in /proc afterwards.
