@@ -4,6 +4,7 @@
 //
 // The tick runs the real `ip` and `free`; the process window runs the real
 // `ps` pipeline while it is built.
+#include "desktoppointer.h"
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "testaccess.h"
@@ -59,6 +60,8 @@ private slots:
     void tickWhileCollapsed();
     void tickAndProcessWindow_data();
     void tickAndProcessWindow();
+    void pressElsewhere_data();
+    void pressElsewhere();
     void contextMenu();
     void quitFromMenu();
 
@@ -215,6 +218,57 @@ void tst_gauge::tickAndProcessWindow()
     QVERIFY(tick(g));
     QCOMPARE(killer->isVisible(), visibleAfter);
     QCOMPARE(refresh->isActive(), refreshingAfter);
+}
+
+// A press anywhere on the desktop, as the X server reports it, closes the
+// open process window unless it is on one of the program's windows: most
+// window managers keep the focus where it was on a click on the bare
+// desktop, so the tick's loss-of-focus rule alone would leave it open.
+void tst_gauge::pressElsewhere_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("visibleAfter");
+
+    QTest::newRow("left on the desktop") << 1 << "desktop" << false;
+    QTest::newRow("right on the desktop") << 3 << "desktop" << false;
+    QTest::newRow("wheel on the desktop") << 4 << "desktop" << true;
+    // The gauge's own click toggles the window through its release.
+    QTest::newRow("left on the gauge") << 1 << "gauge" << true;
+    QTest::newRow("left in the process window") << 1 << "window" << true;
+}
+
+void tst_gauge::pressElsewhere()
+{
+    QFETCH(int, button);
+    QFETCH(QString, where);
+    QFETCH(bool, visibleAfter);
+
+    monitot g(nullptr);
+    TestAccess::timer(g)->stop();
+    g.move(600, 100);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    monitorwindow *killer = TestAccess::killer(g);
+    killer->move(600, 136);
+    killer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(killer));
+
+    QPoint at(100, 600);
+    if (where == QLatin1String("gauge"))
+        at = g.geometry().center();
+    else if (where == QLatin1String("window"))
+        at = killer->geometry().center();
+    emit TestAccess::pointer(g)->pressed(button, at);
+    QCOMPARE(killer->isVisible(), visibleAfter);
+    // Put away, its refresh stops as the close button's does.
+    if (!visibleAfter)
+        QVERIFY(!TestAccess::timer(*killer)->isActive());
+
+    // Once it is hidden, presses change nothing.
+    killer->stop_hide();
+    emit TestAccess::pointer(g)->pressed(1, at);
+    QVERIFY(!killer->isVisible());
 }
 
 // The menu opens where the pointer is, which need not be where the event

@@ -1,8 +1,7 @@
 // What the gauge draws where, for each side and fold state, and the rules
-// behind its ball and speed lines: the figure or "?", the texture for the
-// screen's scale and the window cut out of it, and the speed texts from one
-// sample to the next. The pixel tests (tst_paint) show the same rectangles
-// drawn; these rows name them.
+// behind its ball and speed lines: the texture for the screen's scale and the
+// window cut out of it, and the speed texts from one sample to the next. The pixel tests
+// (tst_paint) show the same rectangles drawn; these rows name them.
 #include "gaugeface.h"
 
 #include <QtTest>
@@ -16,8 +15,6 @@ private slots:
     void face();
     void tabShowsTheBallsFarEnd_data();
     void tabShowsTheBallsFarEnd();
-    void figure_data();
-    void figure();
     void texture_data();
     void texture();
     void speeds();
@@ -96,29 +93,6 @@ void tst_gaugeface::tabShowsTheBallsFarEnd()
     const qreal farEnd = side == LeftEdge ? face.ball.right() : face.ball.bottom();
     QCOMPARE(farEnd, qreal(tabThickness - 1));
     QCOMPARE(face.textureOrigin.y(), face.ball.top() - whole.top());
-}
-
-void tst_gaugeface::figure_data()
-{
-    QTest::addColumn<int>("percent");
-    QTest::addColumn<bool>("tried");
-    QTest::addColumn<bool>("sampled");
-    QTest::addColumn<QString>("figure");
-
-    QTest::newRow("before the first try") << 0 << false << false << "0";
-    QTest::newRow("tried, nothing yet") << 0 << true << false << "?";
-    QTest::newRow("a figure") << 42 << true << true << "42";
-    QTest::newRow("a figure of 0") << 0 << true << true << "0";
-    QTest::newRow("full") << 100 << true << true << "100";
-}
-
-void tst_gaugeface::figure()
-{
-    QFETCH(int, percent);
-    QFETCH(bool, tried);
-    QFETCH(bool, sampled);
-    QFETCH(QString, figure);
-    QCOMPARE(memFigure(percent, tried, sampled), figure);
 }
 
 void tst_gaugeface::texture_data()

@@ -86,17 +86,25 @@ void tst_killrefusals::refusals()
     QCOMPARE(described(killRefusals(pids, errors, ran)), expected);
 }
 
-// Each process by name and pid where the table knew it, by pid otherwise.
+// Each process by name and pid where the table knew it, by pid otherwise. A
+// name or kill's words cannot reorder or hide the rest of their line.
 void tst_killrefusals::text()
 {
-    const QVector<KillRefusal> refusals{{"10203", KillFailure::NotPermitted, QString()},
-                                        {"4194001", KillFailure::NoSuchProcess, QString()},
-                                        {"77", KillFailure::Other, "Invalid argument"}};
-    const QMap<QString, QString> names{{"10203", "python3"}, {"5", "bash"}};
-    QCOMPARE(killRefusalText(refusals, names), QStringLiteral("以下进程没有被杀死：\n"
-                                                              "python3（10203）：没有权限\n"
-                                                              "进程 4194001：进程不存在\n"
-                                                              "进程 77：Invalid argument"));
+    const QVector<KillRefusal> refusals{
+        {"10203", KillFailure::NotPermitted, QString()},
+        {"4194001", KillFailure::NoSuchProcess, QString()},
+        {"77", KillFailure::Other, "Invalid argument"},
+        {"4242", KillFailure::NotPermitted, QString()},
+        {"4243", KillFailure::Other, QString::fromUtf8("\x1b[2Kok\u2067")}};
+    const QMap<QString, QString> names{
+        {"10203", "python3"}, {"5", "bash"}, {"4242", QString::fromUtf8("evil\u202Egpj.sh")}};
+    QCOMPARE(killRefusalText(refusals, names),
+             QStringLiteral("以下进程没有被杀死：\n"
+                            "python3（10203）：没有权限\n"
+                            "进程 4194001：进程不存在\n"
+                            "进程 77：Invalid argument\n"
+                            "evil\\u202Egpj.sh（4242）：没有权限\n"
+                            "进程 4243：\\x1B[2Kok\\u2067"));
 }
 
 QTEST_MAIN(tst_killrefusals)

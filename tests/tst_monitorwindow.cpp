@@ -209,20 +209,20 @@ void tst_monitorwindow::form_data()
                             << int(Qt::NoFocus) << false << QString() << QList<int>();
     QTest::newRow("kill") << "pushButton"
                           << "QPushButton" << QSize(0, 0) << QSize(unbounded, 30) << 12
-                          << int(Qt::NoFocus) << false << QStringLiteral("杀 死") << QList<int>();
+                          << int(Qt::TabFocus) << false << QStringLiteral("杀 死") << QList<int>();
     QTest::newRow("close") << "pushButton_4"
                            << "QPushButton" << QSize(0, 0) << QSize(20, 20) << 14
-                           << int(Qt::NoFocus) << true << QStringLiteral("×") << QList<int>();
+                           << int(Qt::TabFocus) << true << QStringLiteral("×") << QList<int>();
     QTest::newRow("label") << "label"
                            << "QLabel" << QSize(116, 20) << QSize(116, 20) << 10 << int(Qt::NoFocus)
                            << false << QStringLiteral("进程-Top15") << QList<int>();
     QTest::newRow("sort by cpu") << "pushButton_2"
                                  << "QPushButton" << QSize(0, 0) << QSize(40, 20) << 10
-                                 << int(Qt::NoFocus) << true << QStringLiteral("CPU%")
+                                 << int(Qt::TabFocus) << true << QStringLiteral("CPU%")
                                  << QList<int>();
     QTest::newRow("sort by memory")
         << "pushButton_3"
-        << "QPushButton" << QSize(0, 0) << QSize(40, 20) << 10 << int(Qt::NoFocus) << true
+        << "QPushButton" << QSize(0, 0) << QSize(40, 20) << 10 << int(Qt::TabFocus) << true
         << QStringLiteral("内存%") << QList<int>();
     QTest::newRow("table") << "tableWidget"
                            << "QTableWidget" << QSize(230, 250) << QSize(230, 250) << 0

@@ -40,6 +40,20 @@ ScreenLayout panel()
 {
     return {{monitor(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740))}, 0};
 }
+// Xfce's default: a 27 px panel along the top.
+ScreenLayout topPanel()
+{
+    return {{monitor(QRect(0, 0, 1024, 768), QRect(0, 27, 1024, 741))}, 0};
+}
+// Two monitors, a panel on the left edge of the right one and one along the
+// right edge of the left one.
+ScreenLayout panelsAtTheSeam()
+{
+    return {{monitor(QRect(0, 0, 1024, 768), QRect(0, 0, 990, 768)),
+             monitor(QRect(1024, 0, 1024, 768), QRect(1072, 0, 976, 768))},
+            0};
+}
+
 // The primary on the right, the other one left of it in negative x.
 ScreenLayout leftOfPrimary()
 {
@@ -69,6 +83,8 @@ private slots:
     void screenFor();
     void defaultGeometry_data();
     void defaultGeometry();
+    void dockEdges_data();
+    void dockEdges();
     void dropOnMonitors_data();
     void dropOnMonitors();
     void popupOnMonitors_data();
@@ -432,6 +448,52 @@ void tst_placement::dropOnMonitors_data()
     QTest::newRow("panel, top") << panel() << QRect(500, -3, 86, 32) << 1 << QPoint(500, 0);
     QTest::newRow("panel, over the panel floats")
         << panel() << QRect(500, 745, 86, 32) << -1 << QPoint(500, 745);
+    // A panel holding the top edge: the dock is its inner edge, where a
+    // window manager that keeps windows off the panel stops the drag, and a
+    // drop over the panel docks there too.
+    QTest::newRow("top panel, held below it")
+        << topPanel() << QRect(500, 27, 86, 32) << 1 << QPoint(500, 27);
+    QTest::newRow("top panel, over it")
+        << topPanel() << QRect(500, 5, 86, 32) << 1 << QPoint(500, 27);
+    QTest::newRow("top panel, one below its edge floats")
+        << topPanel() << QRect(500, 28, 86, 32) << -1 << QPoint(500, 28);
+    // Its other edges are the monitor's own.
+    QTest::newRow("top panel, right edge")
+        << topPanel() << QRect(1000, 300, 86, 32) << 2 << QPoint(938, 300);
+    QTest::newRow("top panel, top-left corner")
+        << topPanel() << QRect(-5, 10, 86, 32) << 0 << QPoint(0, 27);
+    QTest::newRow("panels at the seam, right edge of the left")
+        << panelsAtTheSeam() << QRect(930, 300, 86, 32) << 2 << QPoint(904, 300);
+    QTest::newRow("panels at the seam, left edge of the right")
+        << panelsAtTheSeam() << QRect(1060, 300, 86, 32) << 0 << QPoint(1072, 300);
+}
+
+void tst_placement::dockEdges_data()
+{
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("edges");
+
+    const QRect whole(0, 0, 1024, 768);
+    QTest::newRow("no panel") << whole << whole << whole;
+    QTest::newRow("top panel") << whole << QRect(0, 27, 1024, 741) << QRect(0, 27, 1024, 741);
+    QTest::newRow("left and bottom panels")
+        << whole << QRect(48, 0, 976, 740) << QRect(48, 0, 976, 740);
+    QTest::newRow("second monitor, right panel")
+        << QRect(1024, 0, 1024, 768) << QRect(1024, 0, 990, 768) << QRect(1024, 0, 990, 768);
+    // A free area the toolkit does not know, or one that makes no sense for
+    // this monitor: its own edges.
+    QTest::newRow("free area unknown") << whole << QRect() << whole;
+    QTest::newRow("free area elsewhere") << whole << QRect(1024, 0, 1024, 768) << whole;
+}
+
+void tst_placement::dockEdges()
+{
+    QFETCH(QRect, geometry);
+    QFETCH(QRect, available);
+    QFETCH(QRect, edges);
+
+    QCOMPARE(::dockEdges({geometry, available}), edges);
 }
 
 void tst_placement::dropOnMonitors()
@@ -441,7 +503,7 @@ void tst_placement::dropOnMonitors()
     QFETCH(int, side);
     QFETCH(QPoint, settled);
 
-    const Drop drop = ::dropAt(dropped, ::screenFor(layout, dropped).geometry);
+    const Drop drop = ::dropAt(dropped, ::dockEdges(::screenFor(layout, dropped)));
     QCOMPARE(drop.side, side);
     QCOMPARE(drop.pos, settled);
 }
@@ -489,6 +551,9 @@ void tst_placement::popupOnMonitors_data()
         << stacked() << QRect(500, 1048, 86, 32) << kill << QPoint(500, 724) << true;
     QTest::newRow("negative x, left edge")
         << leftOfPrimary() << QRect(-1280, 100, 86, 32) << kill << QPoint(-1280, 136) << false;
+    // Docked at a top panel's inner edge: below the gauge, clear of the panel.
+    QTest::newRow("top panel, top dock")
+        << topPanel() << QRect(500, 27, 86, 32) << kill << QPoint(500, 63) << false;
     // The panel's 28 px are no room: 320 px below y 430 would reach 750.
     QTest::newRow("panel, just too low for below")
         << panel() << QRect(300, 430, 86, 32) << kill << QPoint(300, 106) << true;
@@ -578,6 +643,14 @@ void tst_placement::placeOnScreens_data()
     // Panels leave the gauge where it is.
     QTest::newRow("panel, over the panel")
         << panel() << QRect(500, 736, 86, 32) << -1 << QPoint(500, 736);
+    // A top dock stays below a top panel; one stored at the monitor's top
+    // edge before the panel came moves below it.
+    QTest::newRow("top panel, top tab")
+        << topPanel() << QRect(500, 27, 32, 18) << 1 << QPoint(500, 27);
+    QTest::newRow("top panel, top tab from before the panel")
+        << topPanel() << QRect(500, 0, 32, 18) << 1 << QPoint(500, 27);
+    QTest::newRow("top panel, right tab")
+        << topPanel() << QRect(1006, 300, 18, 32) << 2 << QPoint(1006, 300);
     // A stored place at the ends of the int range: the distances to the
     // monitors do not fit in an int.
     QTest::newRow("at the int range's corner")

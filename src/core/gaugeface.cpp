@@ -45,14 +45,6 @@ GaugeFace gaugeFace(int side, bool showall)
     return face;
 }
 
-QString memFigure(int percent, bool tried, bool sampled)
-{
-    // Until a sample has given a figure, none is made up.
-    if (tried && !sampled)
-        return QStringLiteral("?");
-    return QString::number(percent);
-}
-
 int textureScale(qreal ratio)
 {
     return ratio > 1 ? 2 : 1;

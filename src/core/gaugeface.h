@@ -49,11 +49,6 @@ struct GaugeFace
 // its edge) shows the ball's left part.
 GaugeFace gaugeFace(int side, bool showall);
 
-// The figure on the ball: the memory in use in percent, or "?" once a
-// sample has been tried and none has given a figure yet. Before the first
-// try the figure is the start value.
-QString memFigure(int percent, bool tried, bool sampled);
-
 // The ball's texture drawn at `ratio` device pixels per pixel: where that is
 // more than one, the texture made at twice the resolution.
 int textureScale(qreal ratio);

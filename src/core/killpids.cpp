@@ -1,5 +1,7 @@
 #include "killpids.h"
 
+#include "showntext.h"
+
 #include <QRegularExpression>
 
 QStringList killablePids(const QStringList &pids)
@@ -63,10 +65,10 @@ QString killRefusalText(const QVector<KillRefusal> &refusals, const QMap<QString
             why = QStringLiteral("kill 命令没有运行完");
             break;
         case KillFailure::Other:
-            why = refusal.text;
+            why = visibleText(refusal.text);
             break;
         }
-        const QString name = names.value(refusal.pid);
+        const QString name = visibleText(names.value(refusal.pid));
         const QString who = name.isEmpty() ? QStringLiteral("进程 %1").arg(refusal.pid)
                                            : QStringLiteral("%1（%2）").arg(name, refusal.pid);
         lines.append(QStringLiteral("%1：%2").arg(who, why));

@@ -36,5 +36,7 @@ struct KillRefusal
 QVector<KillRefusal> killRefusals(const QStringList &pids, const QString &errors, bool ran);
 
 // The warning shown for `refusals`: one line per process, with its name (from
-// `names`, by pid, when known), its pid and why it was not ended.
+// `names`, by pid, when known), its pid and why it was not ended. The names
+// and kill's own words are shown as visibleText(): a process cannot, by its
+// name, reorder or hide what the warning says.
 QString killRefusalText(const QVector<KillRefusal> &refusals, const QMap<QString, QString> &names);

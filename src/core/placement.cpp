@@ -95,6 +95,14 @@ QRect defaultGeometry(const ScreenLayout &layout)
                  gaugeWidth, gaugeHeight);
 }
 
+QRect dockEdges(const ScreenArea &screen)
+{
+    const QRect &free = screen.available;
+    if (free.isEmpty() || !screen.geometry.contains(free))
+        return screen.geometry;
+    return free;
+}
+
 Drop dropAt(const QRect &dropped, const QRect &screen)
 {
     const int right = screen.x() + screen.width();
@@ -179,7 +187,7 @@ QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side si
         return geometry.topLeft();
 
     if (docked(side)) {
-        const QRect screen = screenFor(layout, geometry).geometry;
+        const QRect screen = dockEdges(screenFor(layout, geometry));
         QPoint place = clampOnto(geometry, screen);
         if (side == LeftEdge)
             place.setX(screen.left());

@@ -51,8 +51,13 @@ struct Drop
     QPoint pos;
 };
 
+// The lines a gauge docks to on monitor `screen`: where a panel holds an
+// edge, the panel's inner edge (the free area's); elsewhere the monitor's own
+// edge. The whole area when the free area is unknown or not within it.
+QRect dockEdges(const ScreenArea &screen);
+
 // Where a gauge dropped with geometry `dropped` settles on its monitor, whose
-// whole area is `screen`: flush to the top, left or right edge when it
+// dock lines are `screen` (see dockEdges()): flush to the top, left or right edge when it
 // touches or crosses it, otherwise where it is. Left and right win over top,
 // so a drop into a top corner docks at the side, at the top. The right edge
 // is reached within a full gauge's width of it, and what docks there keeps
@@ -94,8 +99,9 @@ QPoint clampOnto(const QRect &geometry, const QRect &screen);
 
 // Where a gauge with geometry `geometry`, docked on `side`, belongs on the
 // monitors of `layout`, at start-up and whenever they change; its size is
-// kept. A docked gauge stays flush to its edge of its monitor (a right-edge
-// tab on the new right edge), its other coordinate kept within the monitor.
-// A floating gauge that every pixel of lies on some monitor stays where it
-// is; any other moves the least distance onto the nearest monitor.
+// kept. A docked gauge stays flush to its dock line of its monitor (see
+// dockEdges(); a right-edge tab on the new right edge), its other coordinate
+// kept within the lines. A floating gauge that every pixel of lies on some
+// monitor stays where it is; any other moves the least distance onto the
+// nearest monitor.
 QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side side);

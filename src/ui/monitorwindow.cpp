@@ -4,6 +4,7 @@
 #include "diagnostics.h"
 #include "killpids.h"
 #include "monitot.h"
+#include "outsidetext.h"
 #include "processlayout.h"
 #include "processrows.h"
 #include "screens.h"
@@ -13,6 +14,7 @@
 #include "warningbox.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -22,6 +24,19 @@ namespace {
 constexpr int toolFinishMs = 3000;
 
 constexpr int refreshMs = 3000;
+
+// A screen reader reads a table cell's state only when it is ticked; the
+// name says it either way, and says so of a root row's cell, which has no
+// box at all.
+void nametick(QTableWidgetItem *box)
+{
+    QString name = QStringLiteral("不可勾选");
+    if (box->flags() & Qt::ItemIsUserCheckable)
+        name =
+            box->checkState() == Qt::Checked ? QStringLiteral("已勾选") : QStringLiteral("未勾选");
+    if (box->data(Qt::AccessibleTextRole).toString() != name)
+        box->setData(Qt::AccessibleTextRole, name);
+}
 
 } // namespace
 
@@ -52,6 +67,15 @@ monitorwindow::monitorwindow(QWidget *parent)
     table->verticalHeader()->setDefaultSectionSize(tableRowHeight);
     table->setFrameShape(QFrame::NoFrame);
     table->setFixedSize(tableWidth, tableHeight);
+    // Names and command lines are the processes' own: shown as written.
+    table->setItemDelegate(new VisibleTextDelegate(table));
+    PlainToolTips::install(table);
+    // The window's keys come before the table's and the buttons' own
+    // handling: a button would move the focus on the arrows.
+    table->installEventFilter(this);
+    for (QPushButton *button :
+         {ui->pushButton, ui->pushButton_2, ui->pushButton_3, ui->pushButton_4})
+        button->installEventFilter(this);
 
     adjustSize();
     setFixedSize(processWindowWidth, processWindowHeight);
@@ -117,11 +141,14 @@ bool monitorwindow::getinfo()
                     item->setData(Qt::DisplayRole, row.mem);
                     break;
                 case TickColumn:
-                    if (!row.root) {
+                    if (row.root) {
+                        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+                    } else {
                         item->setData(Qt::CheckStateRole, Qt::Unchecked);
                         if (pidselected(row.pid))
                             item->setData(Qt::CheckStateRole, Qt::Checked);
                     }
+                    nametick(item);
                     break;
                 default:
                     break;
@@ -236,7 +263,89 @@ void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
     const QTableWidgetItem *first = ui->tableWidget->item(item->row(), NameColumn);
     const QString pid = first ? first->whatsThis() : QString();
     killlist = toggledTick(killlist, pid, item->checkState());
+    nametick(item);
     qCDebug(lcFerrowisp).noquote() << killListLine(killlist);
+}
+
+bool monitorwindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
+        || static_cast<QWidget *>(watched)->window() != this)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    // A focused button takes Space as a press, as buttons do.
+    if (watched != ui->tableWidget && key->key() == Qt::Key_Space)
+        return false;
+    return presskey(key);
+}
+
+void monitorwindow::keyPressEvent(QKeyEvent *event)
+{
+    // Here come the keys that a focused button leaves alone, or all of them
+    // when no child has the focus.
+    if (!presskey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool monitorwindow::presskey(const QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveselection(-1);
+        return true;
+    case Qt::Key_Down:
+        moveselection(1);
+        return true;
+    case Qt::Key_Space:
+        tickselected();
+        return true;
+    case Qt::Key_Delete:
+        on_pushButton_clicked();
+        return true;
+    case Qt::Key_Escape:
+        on_pushButton_4_clicked();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void monitorwindow::moveselection(int step)
+{
+    QTableWidget *table = ui->tableWidget;
+    if (table->rowCount() == 0)
+        return;
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    // With nothing selected yet, either key starts at the first row.
+    const int row =
+        selected.isEmpty() ? 0 : qBound(0, selected.first().row() + step, table->rowCount() - 1);
+    table->selectRow(row);
+    table->scrollTo(table->model()->index(row, NameColumn));
+}
+
+void monitorwindow::tickselected()
+{
+    QTableWidget *table = ui->tableWidget;
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    QTableWidgetItem *box = table->item(selected.first().row(), TickColumn);
+    if (!box)
+        return;
+    if (box->flags() & Qt::ItemIsUserCheckable)
+        box->setCheckState(box->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    // What a click on the box does with its new state.
+    on_tableWidget_itemClicked(box);
+}
+
+void monitorwindow::showEvent(QShowEvent *event)
+{
+    // The keys act on the table's rows: it has the focus whenever the
+    // window opens, whichever button had it when the window went away.
+    ui->tableWidget->setFocus(Qt::OtherFocusReason);
+    QWidget::showEvent(event);
 }
 
 void monitorwindow::mousePressEvent(QMouseEvent *event)

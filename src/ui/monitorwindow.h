@@ -8,6 +8,7 @@
 
 enum class ProcessOrder;
 struct KillRefusal;
+class QKeyEvent;
 class QMessageBox;
 class QTableWidgetItem;
 class QTimer;
@@ -43,9 +44,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool pidselected(const QString &pid);
+    // Up and Down move the selected row, Space ticks it, Delete kills, Escape
+    // closes; false for any other key.
+    bool presskey(const QKeyEvent *event);
+    void moveselection(int step);
+    void tickselected();
     // Refills the table in `order`, unless it is already in that order.
     void sortby(ProcessOrder order);
     // Warns of the ticked processes that the kill did not end.

@@ -1,12 +1,16 @@
 #include "monitot.h"
 #include "ui_monitot.h"
 
+#include "desktoppointer.h"
 #include "diagnostics.h"
 #include "gaugeface.h"
+#include "gaugetext.h"
 #include "memstats.h"
 #include "monitorwindow.h"
 #include "netstats.h"
+#include "outsidetext.h"
 #include "placement.h"
+#include "pointerrules.h"
 #include "screens.h"
 #include "settingsstore.h"
 #include "storedstate.h"
@@ -14,6 +18,7 @@
 #include "theme.h"
 #include "toolrun.h"
 #include "warningbox.h"
+#include "windowstates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,8 +29,10 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPropertyAnimation>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QVector>
 
 namespace {
 
@@ -110,16 +117,30 @@ monitot::monitot(QWidget *parent)
     side = Floating;
     showall = true;
 
+    // Screen readers name the gauge by this, and read its figures from the
+    // description, which each tick keeps current.
+    setAccessibleName(QStringLiteral("Ferrowisp"));
+    describe();
+
     animation = new QPropertyAnimation(this, "geometry", this);
     connect(animation, SIGNAL(finished()), this, SLOT(animationfinished()));
 
     clicked = true;
     process = new ToolProcess(this);
+    PlainToolTips::install(this);
 
     // The window fills its table once while it is built; it then stays put
     // away, refreshing nothing, until a click opens it.
     killer = new monitorwindow(this);
     killer->stop_hide();
+
+    // Most window managers leave the focus where it was on a click on the
+    // bare desktop, so the process window's loss of focus never comes: a
+    // press anywhere outside the program's windows closes it as well. Presses
+    // are watched only while the window is open.
+    pointer = new DesktopPointer(this);
+    connect(pointer, &DesktopPointer::pressed, this, &monitot::pressedsomewhere);
+    killer->installEventFilter(this);
 
     timer = new QTimer(this);
     timer->setInterval(1000);
@@ -176,7 +197,20 @@ void monitot::timeout()
         speeds.reset();
     }
     getmemused();
+    describe();
     update();
+}
+
+void monitot::describe()
+{
+    // Folded, the gauge draws no speeds, and a screen reader hears none.
+    const QString text =
+        gaugeDescription(memFigure(mempercent, memtried, memsampled),
+                         showall ? upspeed : QString(), showall ? downspeed : QString());
+    // Every change reaches the accessibility bus as an event: the same
+    // figures a second later are none.
+    if (text != accessibleDescription())
+        setAccessibleDescription(text);
 }
 
 void monitot::getnetspeed()
@@ -272,6 +306,42 @@ void monitot::contextMenuEvent(QContextMenuEvent *)
     menu.exec(QCursor::pos());
 }
 
+void monitot::showEvent(QShowEvent *event)
+{
+    // Before the window is mapped: a gauge is no application of the
+    // taskbar's or the pager's.
+    if (!event->spontaneous())
+        keepOffTaskbar(winId());
+    QWidget::showEvent(event);
+}
+
+bool monitot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == killer && (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        && !event->spontaneous()) {
+        if (event->type() == QEvent::Show)
+            keepOffTaskbar(killer->winId());
+        pointer->watchPresses(event->type() == QEvent::Show);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void monitot::pressedsomewhere(int button, QPoint pos)
+{
+    if (!killer->isVisible())
+        return;
+    // The program's own windows: the gauge (whose click toggles the process
+    // window itself), the process window, its message boxes, the menu.
+    QVector<QRect> own;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows) {
+        if (window->isVisible())
+            own.append(window->frameGeometry());
+    }
+    if (pressClosesPopup(button, pos, own))
+        killer->stop_hide();
+}
+
 void monitot::openmoniter()
 {
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
@@ -327,7 +397,7 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
     setCursor(Qt::ArrowCursor);
 
     const ScreenArea screen = screenFor(screenLayout(), geometry());
-    const Drop drop = dropAt(geometry(), screen.geometry);
+    const Drop drop = dropAt(geometry(), dockEdges(screen));
     side = drop.side;
     if (drop.pos != pos())
         move(drop.pos);
@@ -382,7 +452,13 @@ void monitot::leaveEvent(QEvent *)
     // window in it: while the right-edge tab unfolds, the pointer briefly
     // lies over the frame but outside the window, and a leave arrives with
     // the pointer still over the gauge. Folding then would undo the unfold.
-    if (geometry().contains(QCursor::pos()))
+    // The X server says whether the pointer is over an X window at all: under
+    // XWayland the position it reports is stale once the pointer is over a
+    // Wayland window or the bare desktop.
+    PointerReport report = pointer->report();
+    if (report.over == PointerReport::Unknown)
+        report.pos = QCursor::pos();
+    if (!pointerLeft(report, geometry()))
         return;
     Fold fold;
     if (!foldRects(static_cast<Side>(side), geometry(), &fold)) {

@@ -9,6 +9,7 @@
 #include "gaugeface.h"
 #include "toolfaults.h"
 
+class DesktopPointer;
 class QAction;
 class QMessageBox;
 class QPropertyAnimation;
@@ -43,16 +44,21 @@ protected:
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void animationfinished();
     void timeout();
     void openmoniter();
     void followscreens();
+    void pressedsomewhere(int button, QPoint pos);
 
 private:
     void getnetspeed();
     void getmemused();
+    // Sets the description screen readers read: the figures as drawn.
+    void describe();
     void poscheck();
     void readset();
     void saveset();
@@ -77,6 +83,7 @@ private:
     monitorwindow *killer;
     bool clicked;
     QPropertyAnimation *animation;
+    DesktopPointer *pointer;
     QPointer<QMessageBox> monitormessage; // no system monitor found, while shown
 
     QPixmap textures[3]; // decoded once, on first paint, and again on a change of scale

@@ -8,6 +8,8 @@ void showWarning(QPointer<QMessageBox> &shown, QWidget *parent, const QString &t
     if (shown)
         shown->close();
     shown = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    // The text may name processes: never guessed to be markup.
+    shown->setTextFormat(Qt::PlainText);
     shown->setAttribute(Qt::WA_DeleteOnClose);
     shown->show();
 }

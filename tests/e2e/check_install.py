@@ -210,6 +210,37 @@ def check_changelog(usr):
           f"the newest changelog entry is {found.group(1)}, the project {project_version()}")
 
 
+def check_hardening(program):
+    """Built as Debian builds its own programs: a position independent
+    executable, its relocations read-only after immediate binding (full
+    RELRO), the stack protector and the fortified C library calls."""
+    if os.environ.get("FERROWISP_HARDENED") == "OFF":
+        # The sanitizer build uses its own instrumentation instead.
+        log("  this build is not hardened (sanitizers or FERROWISP_HARDEN=OFF): not checked")
+        return
+    if not have("readelf", "binutils"):
+        return
+    header = run(["readelf", "-hW", program]).stdout
+    check(re.search(r"^\s*Type:\s+DYN\b", header, re.MULTILINE), f"not a PIE: {header}")
+    dynamic = run(["readelf", "-dW", program]).stdout
+    flags_1 = re.search(r"\(FLAGS_1\)\s+Flags:(.*)$", dynamic, re.MULTILINE)
+    flags_1 = flags_1.group(1).split() if flags_1 else []
+    flags = re.search(r"\(FLAGS\)\s+(.*)$", dynamic, re.MULTILINE)
+    flags = flags.group(1).split() if flags else []
+    check("PIE" in flags_1, f"no PIE flag in the dynamic section: FLAGS_1 {flags_1}")
+    check("BIND_NOW" in flags or "NOW" in flags_1,
+          f"no immediate binding (BIND_NOW): FLAGS {flags}, FLAGS_1 {flags_1}")
+    segments = run(["readelf", "-lW", program]).stdout
+    check(re.search(r"^\s*GNU_RELRO\s", segments, re.MULTILINE), "no GNU_RELRO segment")
+    symbols = run(["readelf", "--dyn-syms", "-W", program]).stdout
+    imported = set(re.findall(r"\sUND\s+(\w+)", symbols))
+    check("__stack_chk_fail" in imported, "__stack_chk_fail is not imported: no stack protector")
+    fortified = sorted(name for name in imported if re.fullmatch(r"__\w+_chk", name)
+                       and name != "__stack_chk_fail")
+    check(fortified, "no fortified C library call (__*_chk) is imported")
+    log(f"  hardened: PIE, BIND_NOW, GNU_RELRO, __stack_chk_fail, {', '.join(fortified)}")
+
+
 def check_options(usr):
     """--version and --help answer on a console, with no display to open."""
     program = os.path.join(usr, "bin", "ferrowisp")
@@ -232,7 +263,9 @@ def test_layout():
         for name, step in [("files", check_files), ("desktop entry", check_desktop_entry),
                            ("AppStream metadata", check_metainfo),
                            ("manual page", check_manual_page), ("copyright", check_copyright),
-                           ("changelog", check_changelog), ("options", check_options)]:
+                           ("changelog", check_changelog), ("options", check_options),
+                           ("hardening", lambda usr: check_hardening(
+                               os.path.join(usr, "bin", "ferrowisp")))]:
             step(usr)
             log(f"  ok: {name}")
     finally:
@@ -265,6 +298,12 @@ def test_package():
                          if not line.startswith("d"))
         check(shipped == FILES, f"the package holds {shipped}")
 
+        # The program as shipped: stripped, still hardened.
+        unpacked = os.path.join(out, "unpacked")
+        done = run(["dpkg-deb", "-x", deb, unpacked])
+        check(done.returncode == 0, f"dpkg-deb -x: {done.stderr}")
+        check_hardening(os.path.join(unpacked, "usr", "bin", "ferrowisp"))
+
         if not have("lintian", "lintian"):
             return
         for args in (["lintian"], ["lintian", "-I", "--pedantic"]):
@@ -275,8 +314,10 @@ def test_package():
                 check(done.returncode == 0 and not tags,
                       f"lintian (status {done.returncode}): {tags or done.stderr}")
             else:
-                # Infos are reported, not failed: see the package notes.
-                serious = [t for t in tags if t[0] in "EWP"]
+                # Infos are reported, not failed: see the package notes. A
+                # binary built without Debian's hardening fails, whatever
+                # the level of the tag.
+                serious = [t for t in tags if t[0] in "EWP" or re.search(r"\shardening-", t)]
                 check(not serious, f"lintian --pedantic: {serious}")
     finally:
         shutil.rmtree(out, ignore_errors=True)

@@ -172,19 +172,36 @@ def near(colour, expected, tolerance):
 
 # --- the desktop ----------------------------------------------------------
 
-class Desktop:
-    """Xvfb + openbox of the given size, and the programs started on it."""
+def start_openbox(desktop):
+    desktop.spawn(["openbox", "--sm-disable"], "openbox",
+                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    desktop.wait_wm("openbox")
 
-    def __init__(self, width, height, name="e2e"):
+
+class Desktop:
+    """An X server of the given size with a window manager on it (openbox
+    unless `session` says otherwise), and the programs started on it.
+
+    session(desktop) starts the window manager and whatever belongs to the
+    desktop (panels, a compositor), and returns once they are ready. A
+    session may run the programs on a server of its own inside this one (a
+    nested Wayland compositor and its XWayland): `display` is then where
+    programs run, while the pointer, the keyboard and screenshots stay on
+    `screen_display`, where that server's picture sits at `offset`."""
+
+    def __init__(self, width, height, name="e2e", session=start_openbox):
         self.width, self.height = width, height
+        self.session = session
         self.procs = []          # (Popen, label), stopped in reverse order
+        self.extra_env = {}      # what every program on this desktop gets
+        self.offset = (0, 0)
         self.root = tempfile.mkdtemp(prefix=f"ferrowisp-{name}-")
         self.home = os.path.join(self.root, "home")
         self.config = os.path.join(self.root, "config")
         self.runtime = os.path.join(self.root, "runtime")
         for d in (self.home, self.config, self.runtime):
             os.makedirs(d, mode=0o700)
-        self.display = None
+        self.display = self.screen_display = None
         self._start_x()
 
     # lifecycle
@@ -236,7 +253,7 @@ class Desktop:
             "Xvfb", env=dict(os.environ), pass_fds=(write_end,),
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "xvfb.log"), "w"))
         self.display = self._display_from(read_end, write_end, "Xvfb", "xvfb.log")
-        self._start_openbox()
+        self._start_session()
 
     def _display_from(self, read_end, write_end, server, logname):
         """The display the server wrote to its -displayfd pipe, once it
@@ -252,13 +269,28 @@ class Desktop:
         check(number.strip().isdigit(), f"{server} did not start (see {self.root}/{logname})")
         return ":" + number.decode().strip()
 
-    def _start_openbox(self):
-        self.openbox = self.spawn(["openbox", "--sm-disable"], "openbox",
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        check(wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                          check_rc=False).startswith("_NET_SUPPORTING_WM_CHECK(WINDOW)")),
-              "openbox did not come up")
+    def _start_session(self):
+        self.screen_display = self.display
+        self.session(self)
         log(f"desktop {self.width}x{self.height} on {self.display}")
+
+    def wait_wm(self, name):
+        """Waits for a window manager to announce itself: the root's
+        _NET_SUPPORTING_WM_CHECK names a window that names itself."""
+        def announced():
+            found = re.search(r"window id # (0x[0-9a-f]+)",
+                              self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_rc=False))
+            return found and "window id #" in self.run(
+                ["xprop", "-id", found.group(1), "_NET_SUPPORTING_WM_CHECK"], check_rc=False)
+        check(wait_until(announced), f"{name} did not come up within {PATIENCE} s")
+
+    def start_bus(self):
+        """A D-Bus session bus for the programs of this desktop."""
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], "dbus",
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        address = bus.stdout.readline().strip()
+        check(address, "dbus-daemon did not start")
+        self.extra_env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def hand_over(self, uid, gid):
         """Makes HOME, the config and the runtime directory those of another
@@ -272,7 +304,16 @@ class Desktop:
                if not k.startswith(("QT_", "WAYLAND_", "XDG_", "DBUS_SESSION"))}
         env.update(DISPLAY=self.display, HOME=self.home, XDG_CONFIG_HOME=self.config,
                    XDG_RUNTIME_DIR=self.runtime, LANG="C.UTF-8")
+        env.update(self.extra_env)
         env.update(extra)
+        return env
+
+    def screen_env(self):
+        """The environment of the server that takes the input and shows the
+        picture (the outer one, under a nested compositor)."""
+        env = self.env(DISPLAY=self.screen_display)
+        if self.screen_display != self.display:
+            env.pop("XAUTHORITY", None)  # the inner server's
         return env
 
     def run(self, args, check_rc=True, env=None):
@@ -284,12 +325,16 @@ class Desktop:
     # pointer and keyboard
 
     def xdo(self, *args):
-        return self.run(["xdotool"] + [str(a) for a in args])
+        """xdotool on the server that takes the input."""
+        return self.run(["xdotool"] + [str(a) for a in args], env=self.screen_env())
+
+    def _pointer_to(self, x, y):
+        self.xdo("mousemove", x + self.offset[0], y + self.offset[1])
 
     def move(self, x, y):
         # Not --sync: it waits for motion, and there is none when the pointer
         # is already there.
-        self.xdo("mousemove", x, y)
+        self._pointer_to(x, y)
         time.sleep(0.08)
 
     def click(self, x, y, button=1):
@@ -307,7 +352,7 @@ class Desktop:
         for i in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps
-            self.xdo("mousemove", x, y)
+            self._pointer_to(x, y)
             time.sleep(0.04)
         time.sleep(0.1)
         self.xdo("mouseup", 1)
@@ -326,13 +371,57 @@ class Desktop:
         return out.stdout.split()
 
     def geometry(self, wid):
-        """(x, y, width, height) of a window, or None once it is gone."""
-        done = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(wid)],
-                              env=self.env(), capture_output=True, text=True)
+        """(x, y, width, height) of a window, or None once it is gone. The
+        corner is xwininfo's absolute one: xdotool's is off for a window that
+        a window manager has put in a frame."""
+        done = subprocess.run(["xwininfo", "-id", str(wid)], env=self.env(),
+                              capture_output=True, text=True)
         if done.returncode != 0:
             return None
-        values = dict(line.split("=", 1) for line in done.stdout.split() if "=" in line)
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        values = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s*(-?\d+)",
+                                 done.stdout, re.M))
+        if len(values) < 4:
+            return None
+        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                              "Width", "Height"))
+
+    def wm_state(self, wid):
+        """The atoms of a window's _NET_WM_STATE, as a set of names."""
+        return set(re.findall(r"_NET_WM_STATE_\w+",
+                              self.run(["xprop", "-id", str(wid), "_NET_WM_STATE"], check_rc=False)))
+
+    def active_window(self):
+        found = re.search(r"window id # (0x[0-9a-f]+)",
+                          self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check_rc=False))
+        return int(found.group(1), 16) if found else None
+
+    def top_level(self, wid):
+        """The child of the root that holds a window: its frame, or the
+        window itself where it has none."""
+        wid = int(wid)
+        while True:
+            tree = self.run(["xwininfo", "-tree", "-id", str(wid)], check_rc=False)
+            root = re.search(r"Root window id: (0x[0-9a-f]+)", tree)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
+            if not root or not parent or parent.group(1) == root.group(1):
+                return wid
+            wid = int(parent.group(1), 16)
+
+    def above(self, upper, lower):
+        """Whether window `upper` is stacked above window `lower`."""
+        listed = self.run(["xwininfo", "-root", "-children"], check_rc=False)
+        # xwininfo lists the root's children from the top down.
+        order = [int(w, 16) for w in re.findall(r"^\s+(0x[0-9a-f]+)", listed, re.M)]
+        a, b = self.top_level(upper), self.top_level(lower)
+        return a in order and b in order and order.index(a) < order.index(b)
+
+    def work_area(self):
+        """The desktop's free area (x, y, width, height) as the window
+        manager publishes it, beside any panel; the whole screen where it
+        publishes none."""
+        found = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
+                          self.run(["xprop", "-root", "_NET_WORKAREA"], check_rc=False))
+        return tuple(int(v) for v in found.groups()) if found else (0, 0, self.width, self.height)
 
     def mapped(self, wid):
         done = subprocess.run(["xwininfo", "-id", str(wid)], env=self.env(),
@@ -363,8 +452,11 @@ class Desktop:
 
     def screenshot(self):
         blob = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
-                              env=self.env(), capture_output=True, timeout=20).stdout
-        return parse_ppm(blob)
+                              env=self.screen_env(), capture_output=True, timeout=20).stdout
+        picture = parse_ppm(blob)
+        if self.screen_display != self.display:
+            picture = picture.crop(*self.offset, self.width, self.height)
+        return picture
 
 
 XORG = "/usr/lib/xorg/Xorg"
@@ -429,7 +521,7 @@ class MonitorsDesktop(Desktop):
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "xorg-stderr.log"), "w"))
         self.display = self._display_from(read_end, write_end, "Xorg", "xorg.log")
         self.set_monitors(self.monitors)
-        self._start_openbox()
+        self._start_session()
 
     def set_monitors(self, monitors):
         """Lays the dummy outputs out as `monitors`; outputs beyond them are

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktoppointer.h"
 #include "monitorwindow.h"
 #include "monitot.h"
 
@@ -22,6 +23,7 @@ struct TestAccess
     static monitorwindow *killer(monitot &g) { return g.killer; }
     static QPropertyAnimation *animation(monitot &g) { return g.animation; }
     static QAction *monitoraction(monitot &g) { return g.monitoraction; }
+    static DesktopPointer *pointer(monitot &g) { return g.pointer; }
 
     // The process window.
     static QTimer *timer(monitorwindow &w) { return w.timer; }

@@ -1,0 +1,13 @@
+#include "windowstates.h"
+
+#include <KWindowSystem>
+
+void keepOffTaskbar(WId window)
+{
+    if (!KWindowSystem::isPlatformX11())
+        return;
+    // On a window that is not mapped this writes _NET_WM_STATE itself, and
+    // the toolkit adds its own states (_NET_WM_STATE_ABOVE) to what it finds
+    // there when it maps the window.
+    KWindowSystem::setState(window, NET::SkipTaskbar | NET::SkipPager);
+}

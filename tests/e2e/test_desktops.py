@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""One scenario on the desktops people run: each window manager (with its
+panel, where it has one) on its own Xvfb, and two Wayland sessions nested on
+an Xvfb with the gauge on their XWayland.
+
+    test_desktops.py NAME     runs the scenario on the desktop NAME
+
+A desktop whose programs are not installed is skipped (status 77), naming
+the missing package. FERROWISP_SHOTS names a folder for a screenshot of each
+desktop with the gauge docked and its process window open (and one of the
+moment a step failed).
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+from desktop import (Desktop, Failure, Gadget, GAUGE_W, GAUGE_H, PATIENCE, TAB,
+                     check, log, start_openbox, wait_until)
+
+SKIP = 77
+W, H = 1024, 768
+AWAY = (300, 400)  # bare desktop: clear of the other window, the panels and every dock
+
+
+# --- how each desktop starts ----------------------------------------------
+
+def start_tint2(d):
+    start_openbox(d)
+    # Its own default configuration: one panel along the bottom, with a
+    # taskbar.
+    d.spawn(["tint2"], "tint2", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "tint2.log"), "w"))
+    check(wait_until(lambda: d.work_area()[3] < H), "tint2 did not take the bottom edge")
+
+
+def start_xfce(d):
+    d.start_bus()  # xfconfd, which keeps the panel's settings, is started through it
+    # The panels a new user gets (the top one, 26 px and its border, and the
+    # launcher dock at the bottom, which hides itself); without settings of
+    # its own the panel would first ask which ones to show.
+    channel = os.path.join(d.config, "xfce4", "xfconf", "xfce-perchannel-xml")
+    os.makedirs(channel)
+    shutil.copy("/etc/xdg/xfce4/panel/default.xml", os.path.join(channel, "xfce4-panel.xml"))
+    d.spawn(["xfwm4", "--sm-client-disable"], "xfwm4", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "xfwm4.log"), "w"))
+    d.wait_wm("xfwm4")
+    d.spawn(["xfce4-panel", "--disable-wm-check"], "xfce4-panel", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "xfce4-panel.log"), "w"))
+    check(wait_until(lambda: d.work_area()[1] > 0), "the Xfce panel did not take the top edge")
+
+
+def start_kwin_x11(d):
+    d.start_bus()
+    d.spawn(["kwin_x11", "--replace"], "kwin_x11", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "kwin_x11.log"), "w"))
+    d.wait_wm("kwin_x11")
+
+
+def start_mutter_x11(d):
+    d.start_bus()
+    d.spawn(["mutter", "--x11", "--sm-disable", "--replace"], "mutter", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "mutter.log"), "w"))
+    d.wait_wm("mutter")
+
+
+def start_marco(d):
+    d.start_bus()
+    d.spawn(["marco", "--sm-disable", "--replace"], "marco", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "marco.log"), "w"))
+    d.wait_wm("marco")
+
+
+def start_icewm(d):
+    # icewm draws its own taskbar along the bottom.
+    d.spawn(["icewm", "--replace"], "icewm", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "icewm.log"), "w"))
+    d.wait_wm("icewm")
+    check(wait_until(lambda: d.work_area()[3] < H), "icewm's taskbar did not take the bottom edge")
+
+
+# The two lines the README gives a user of i3 for the gauge. The other
+# window is tiled, as i3 does with a terminal; it fills the workspace, so i3
+# has no bare desktop to click.
+I3_CONFIG = """\
+# i3 config file (v4)
+font pango:monospace 8
+focus_follows_mouse no
+floating_minimum_size -1 x -1
+default_floating_border none
+"""
+
+
+def start_i3(d):
+    config = os.path.join(d.root, "i3.config")
+    with open(config, "w") as out:
+        out.write(I3_CONFIG)
+    d.spawn(["i3", "-c", config], "i3", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "i3.log"), "w"))
+    d.wait_wm("i3")
+
+
+def _reporter(d):
+    """A program for the compositor to start: it writes the DISPLAY and
+    XAUTHORITY the compositor gives its children, then waits."""
+    report = os.path.join(d.root, "session.env")
+    script = os.path.join(d.root, "report-session")
+    with open(script, "w") as out:
+        out.write(f'#!/bin/sh\necho "DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY" > {report}.new\n'
+                  f'mv {report}.new {report}\nexec sleep 3600\n')
+    os.chmod(script, 0o755)
+    return script, report
+
+
+def _enter_nested(d, compositor, name, report):
+    """Waits for the compositor's child to report its XWayland; from then on
+    programs run there, and input and screenshots go to the compositor's
+    window on the outer server."""
+    def reported():
+        check(compositor.poll() is None, f"{name} ended with {compositor.returncode}")
+        return os.path.exists(report) and open(report).read().strip()
+
+    text = wait_until(reported)
+    check(text, f"{name} reported no XWayland within {PATIENCE} s")
+    values = dict(re.findall(r"(\w+)=(\S*)", text))
+    check(values.get("DISPLAY"), f"{name} started no XWayland: {text}")
+    outer = d.display
+    window = wait_until(lambda: re.search(r"^\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$",
+                                          d.run(["xwininfo", "-root", "-children"], check_rc=False), re.M))
+    check(window, f"{name} shows no window on {outer}")
+    d.offset = (int(window.group(4)), int(window.group(5)))
+    d.screen_display = outer
+    d.display = values["DISPLAY"]
+    if values.get("XAUTHORITY"):
+        d.extra_env["XAUTHORITY"] = values["XAUTHORITY"]
+    d.wait_wm(name)
+    log(f"{name}: XWayland {d.display}, its picture at {d.offset} on {outer}")
+
+
+def start_mutter_wayland(d):
+    d.start_bus()
+    script, report = _reporter(d)
+    compositor = d.spawn(["mutter", "--wayland", "--nested", "--sm-disable", "--", script], "mutter",
+                         env=d.env(MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{W}x{H}"),
+                         stdout=subprocess.DEVNULL,
+                         stderr=open(os.path.join(d.root, "mutter.log"), "w"))
+    _enter_nested(d, compositor, "mutter", report)
+
+
+def start_kwin_wayland(d):
+    d.start_bus()
+    script, report = _reporter(d)
+    # A copy: the installed binary's file capabilities stop it from starting
+    # where the process may not take them (a container); the copy has none.
+    binary = os.path.join(d.root, "kwin_wayland")
+    shutil.copy(shutil.which("kwin_wayland"), binary)
+    compositor = d.spawn([binary, "--x11-display", d.display, "--xwayland",
+                          "--width", str(W), "--height", str(H), script], "kwin_wayland",
+                         stdout=subprocess.DEVNULL,
+                         stderr=open(os.path.join(d.root, "kwin_wayland.log"), "w"))
+    _enter_nested(d, compositor, "kwin_wayland", report)
+
+
+# name: (how to start it, {program: Debian package it comes in}[, what
+# differs there]); bare_desktop False: the other window covers the desktop.
+DESKTOPS = {
+    "openbox": (start_openbox, {"openbox": "openbox"}),
+    "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
+    "xfce": (start_xfce, {"xfwm4": "xfwm4", "xfce4-panel": "xfce4-panel",
+                          "dbus-daemon": "dbus-daemon",
+                          "/etc/xdg/xfce4/panel/default.xml": "xfce4-panel"}),
+    "kwin_x11": (start_kwin_x11, {"kwin_x11": "kwin-x11", "dbus-daemon": "dbus-daemon"}),
+    "mutter_x11": (start_mutter_x11, {"mutter": "mutter", "dbus-daemon": "dbus-daemon"}),
+    "marco": (start_marco, {"marco": "marco", "dbus-daemon": "dbus-daemon",
+                            "/usr/share/glib-2.0/schemas/org.mate.SettingsDaemon.plugins.gschema.xml":
+                                "mate-settings-daemon-common"}),
+    "icewm": (start_icewm, {"icewm": "icewm"}),
+    "i3": (start_i3, {"i3": "i3-wm"}, {"bare_desktop": False}),
+    "mutter_wayland": (start_mutter_wayland, {"mutter": "mutter", "Xwayland": "xwayland",
+                                              "dbus-daemon": "dbus-daemon"}),
+    "kwin_wayland": (start_kwin_wayland, {"kwin_wayland": "kwin-wayland", "Xwayland": "xwayland",
+                                          "dbus-daemon": "dbus-daemon"}),
+}
+
+
+def missing(needs):
+    return sorted({package for program, package in needs.items()
+                   if not (os.path.exists(program) if program.startswith("/") else shutil.which(program))})
+
+
+# --- the scenario ---------------------------------------------------------
+
+class Steps:
+    """Runs the scenario's steps in order. A step that fails is reported
+    with its message; the scenario goes on after those marked `go_on` (what
+    they check leaves the gauge as it was) and stops after any other."""
+
+    def __init__(self, d, name):
+        self.d, self.name, self.failed = d, name, []
+
+    def run(self, title, action, go_on=False):
+        t0 = time.monotonic()
+        try:
+            action()
+        except Failure as error:
+            self.failed.append(f"{title}: {error}")
+            log(f"FAIL step '{title}': {error}")
+            self.d.shoot(f"{self.name}-failed")
+            if not go_on:
+                raise Failure("; ".join(self.failed))
+        else:
+            log(f"ok   step '{title}' ({time.monotonic() - t0:.1f} s)")
+
+
+def holds(predicate, seconds=0.6):
+    """Whether predicate() is true now and stays true across `seconds`: for
+    a state that must last, once what could change it has happened."""
+    end = time.monotonic() + seconds
+    while True:
+        if not predicate():
+            return False
+        if time.monotonic() >= end:
+            return True
+        time.sleep(0.1)
+
+
+def inside(rect, area):
+    x, y, w, h = rect
+    ax, ay, aw, ah = area
+    return ax <= x and ay <= y and x + w <= ax + aw and y + h <= ay + ah
+
+
+def overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def scenario(d, name, bare_desktop=True):
+    steps = Steps(d, name)
+    area = d.work_area()
+    left, top, right = area[0], area[1], area[0] + area[2]
+    log(f"free area {area}")
+    state = {}
+
+    def first_place():
+        state["g"] = Gadget(d)
+        state["g"].wait_geometry((W - 100, H - 100, GAUGE_W, GAUGE_H))
+
+    steps.run("first place", first_place)
+    g = state["g"]
+
+    # Another program's window, over the gauge's first place.
+    other_proc = d.spawn(["xmessage", "-name", "ferrowisp-e2e-other", "-buttons", "",
+                          "-geometry", f"400x200+{W - 450}+{H - 230}", "another window"], "xmessage",
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    found = wait_until(lambda: d.windows(visible=True, classname="ferrowisp-e2e-other"))
+    check(found, "xmessage did not appear")
+    other = found[0]
+    if not wait_until(lambda: overlap(d.geometry(other) or (0, 0, 0, 0), g.geometry()), timeout=2):
+        # Placed by the window manager's own rule (KWin's Wayland session
+        # does so): asked once more, as a user would drag it there.
+        d.run(["xdotool", "windowmove", other, W - 450, H - 230], check_rc=False)
+        wait_until(lambda: overlap(d.geometry(other) or (0, 0, 0, 0), g.geometry()))
+    ox, oy, ow, oh = wait_until(lambda: d.geometry(other))
+    check(not bare_desktop or not overlap((*AWAY, 1, 1), (ox, oy, ow, oh)),
+          f"the other window at {(ox, oy, ow, oh)} covers the bare desktop's spot {AWAY}")
+    on_other = (ox + 20, oy + 20)  # clear of the gauge, its tabs and its process window
+    log(f"the other window at {d.geometry(other)}")
+
+    def above_other():
+        check(wait_until(lambda: d.above(g.gauge, other)),
+              "the gauge is below the window that opened after it")
+        d.click(*on_other)
+        check(wait_until(lambda: d.active_window() == int(other)),
+              "a click on the other window did not make it the active window")
+        check(holds(lambda: d.above(g.gauge, other)),
+              "the gauge went below the other window when that was clicked")
+
+    steps.run("above another window", above_other, go_on=True)
+
+    def no_taskbar(wid, what, above=False):
+        wanted = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
+        if above:
+            wanted.add("_NET_WM_STATE_ABOVE")
+        states = d.wm_state(wid)
+        check(wanted <= states, f"the {what} has _NET_WM_STATE {sorted(states) or 'empty'}, "
+                                f"lacks {sorted(wanted - states)}")
+
+    steps.run("no taskbar entry (gauge)", lambda: no_taskbar(g.gauge, "gauge", above=True), go_on=True)
+
+    def dock(title, pointer, docked, tab, go_on=True):
+        def action():
+            g.grab_and_drop(pointer)
+            g.wait_geometry(docked)
+            g.hover(*AWAY, tab)
+            g.hover(tab[0] + tab[2] // 2, tab[1] + tab[3] // 2, docked)
+        steps.run(title, action, go_on)
+
+    # A drag starts from wherever the gauge is, so a failed dock leaves the
+    # next one a fair start. Each drop puts the gauge 5 px beyond the edge, or the free area's edge
+    # where a panel holds it; the tab sits flush with that edge.
+    dock("dock top, fold, unfold", (510, top + 5),
+         (500, top, GAUGE_W, GAUGE_H), (500, top, GAUGE_H, TAB))
+    dock("dock left, fold, unfold", (left + 5, 300),
+         (left, 290, GAUGE_W, GAUGE_H), (left, 290, TAB, GAUGE_H))
+    right_docked = (right - GAUGE_W, 390, GAUGE_W, GAUGE_H)
+    right_tab = (right - TAB, 390, TAB, GAUGE_H)
+    # The rest starts from the right dock.
+    dock("dock right, fold, unfold", (right - GAUGE_W + 15, 400), right_docked, right_tab, go_on=False)
+
+    def open_popup():
+        """The pointer is on the expanded gauge: a click opens the window."""
+        x, y, w, h = g.geometry()
+        d.click(x + w // 2, y + h // 2)
+        return g.wait_popup(True)
+
+    def popup_opens():
+        state["popup"] = open_popup()
+        # A picture with the first samples drawn (a tick is 1 s): what a
+        # person sees here. Nothing is checked on it.
+        time.sleep(1.5)
+        d.shoot(name)
+
+    def popup_placed():
+        place, gauge = d.geometry(state["popup"]), g.geometry()
+        check(inside(place, area), f"the process window at {place} leaves the free area {area}")
+        check(not overlap(place, gauge), f"the process window at {place} covers the gauge at {gauge}")
+
+    steps.run("a click on the gauge opens the process window", popup_opens)
+    steps.run("the process window beside the gauge, in the free area", popup_placed, go_on=True)
+    steps.run("no taskbar entry (process window)",
+              lambda: no_taskbar(state["popup"], "process window"), go_on=True)
+
+    def unfold_right():
+        """The gauge expanded on its right dock with the pointer on it, from
+        the tab or from the expanded gauge, once it holds still."""
+        check(wait_until(g._still_geometry), "the gauge did not come to rest")
+        if g.geometry() != right_docked:
+            g.hover(right_tab[0] + TAB // 2, right_tab[1] + GAUGE_H // 2, right_docked)
+        else:
+            d.move(right_docked[0] + GAUGE_W // 2, right_docked[1] + GAUGE_H // 2)
+
+    def reopen():
+        """Back to the docked gauge with its process window shown, whatever
+        the step before left."""
+        unfold_right()
+        if not g.popup():
+            open_popup()
+
+    def closed_by(title, point):
+        def action():
+            reopen()
+            d.click(*point)
+            g.wait_popup(False)
+        def tidy():
+            # Closed by the gauge's own click, so that the next step starts
+            # from a closed window.
+            if g.popup():
+                unfold_right()
+                d.click(right_docked[0] + GAUGE_W // 2, right_docked[1] + GAUGE_H // 2)
+                g.wait_popup(False)
+        steps.run(title, action, go_on=True)
+        if g.popup():
+            steps.run("the gauge's click closes the process window left open", tidy)
+
+    if bare_desktop:
+        closed_by("a click on the bare desktop closes the process window", AWAY)
+    else:
+        log("no bare desktop here: the other window covers it")
+    closed_by("a click on another window closes the process window", on_other)
+
+    def menu_and_quit():
+        unfold_right()
+        status = g.quit_from_menu()
+        check(status == 0, f"quitting from the menu ended with {status}")
+        check(g.last_geometry == right_docked,
+              f"the gauge was at {g.last_geometry} under its menu, expected {right_docked}")
+
+    steps.run("context menu, quit", menu_and_quit)
+
+    def restart():
+        again = Gadget(d)
+        again.wait_geometry(right_docked)
+        # Folded on its edge when it ends, it comes back folded there.
+        again.hover(*AWAY, right_tab)
+        d.end(again.proc)
+        again = Gadget(d)
+        again.wait_geometry(right_tab)
+        d.end(again.proc)
+
+    steps.run("restart restores the place", restart)
+    d.end(other_proc)
+    if steps.failed:
+        raise Failure("; ".join(steps.failed))
+
+
+class MatrixDesktop(Desktop):
+    def shoot(self, name):
+        folder = os.environ.get("FERROWISP_SHOTS")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, f"{name}.png")
+            try:
+                self.screenshot().save_png(path)
+            except (subprocess.TimeoutExpired, Failure) as error:
+                # The picture only helps a person look; it decides nothing.
+                log(f"no screenshot {path}: {error}")
+                return
+            log(f"screenshot {path}")
+
+
+def main(name):
+    if name not in DESKTOPS:
+        sys.exit(f"usage: test_desktops.py {'|'.join(DESKTOPS)}")
+    session, needs, *rest = DESKTOPS[name]
+    expect = rest[0] if rest else {}
+    lacking = missing(needs)
+    if lacking:
+        log(f"{name}: not installed: {', '.join(lacking)} (Debian package{'s' if len(lacking) > 1 else ''})")
+        sys.exit(SKIP)
+    t0 = time.monotonic()
+    try:
+        with MatrixDesktop(W, H, f"desk-{name}", session=session) as d:
+            scenario(d, name, **expect)
+    except Exception as error:
+        log(f"FAIL {name}: {type(error).__name__}: {error} ({time.monotonic() - t0:.1f} s)")
+        sys.exit(1)
+    log(f"PASS {name} ({time.monotonic() - t0:.1f} s)")
+
+
+if __name__ == "__main__":
+    import signal
+
+    def stop(signum, _frame):
+        raise SystemExit(128 + signum)  # unwinds through the Desktop's __exit__
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    main(sys.argv[1] if len(sys.argv) > 1 else "")

@@ -1,0 +1,97 @@
+// What the gauge makes of the pointer as the X server reports it: whether a
+// leave means the pointer has gone, and whether a press seen anywhere on the
+// desktop closes the process window.
+#include "pointerrules.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(PointerReport::Over)
+
+class tst_pointerrules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pointerLeft_data();
+    void pointerLeft();
+    void pressClosesPopup_data();
+    void pressClosesPopup();
+};
+
+void tst_pointerrules::pointerLeft_data()
+{
+    QTest::addColumn<PointerReport::Over>("over");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<QRect>("gauge");
+    QTest::addColumn<bool>("left");
+
+    const QRect top(486, 0, 86, 32);
+    const QRect rightTab(1006, 300, 18, 32);
+    // A window manager that moves the frame before it resizes the window in
+    // it sends a leave while the pointer is still over the gauge: it stays.
+    QTest::newRow("stray leave, over the gauge's frame")
+        << PointerReport::SomeWindow << QPoint(500, 10) << top << false;
+    QTest::newRow("stray leave, right tab unfolding")
+        << PointerReport::SomeWindow << QPoint(1010, 310) << rightTab << false;
+    QTest::newRow("onto another X window")
+        << PointerReport::SomeWindow << QPoint(500, 200) << top << true;
+    QTest::newRow("just below the gauge")
+        << PointerReport::SomeWindow << QPoint(500, 32) << top << true;
+    // Under XWayland: the position stays where the pointer last was over an
+    // X window, inside the gauge, once it went to a Wayland window or the
+    // bare desktop. Over no X window, it is gone whatever the position.
+    QTest::newRow("XWayland, pointer on a Wayland window, stale position")
+        << PointerReport::NoWindow << QPoint(500, 10) << top << true;
+    QTest::newRow("bare root window") << PointerReport::NoWindow << QPoint(500, 400) << top << true;
+    // No X server to ask: the toolkit's pointer position decides.
+    QTest::newRow("no answer, inside") << PointerReport::Unknown << QPoint(500, 10) << top << false;
+    QTest::newRow("no answer, outside")
+        << PointerReport::Unknown << QPoint(500, 400) << top << true;
+}
+
+void tst_pointerrules::pointerLeft()
+{
+    QFETCH(PointerReport::Over, over);
+    QFETCH(QPoint, pos);
+    QFETCH(QRect, gauge);
+    QFETCH(bool, left);
+
+    PointerReport report;
+    report.over = over;
+    report.pos = pos;
+    QCOMPARE(::pointerLeft(report, gauge), left);
+}
+
+void tst_pointerrules::pressClosesPopup_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<bool>("closes");
+
+    // Gauge at 938,300; its process window at 794,336; a warning box of a
+    // failed kill over the middle of the desktop.
+    QTest::newRow("left, bare desktop") << 1 << QPoint(100, 100) << true;
+    QTest::newRow("middle, bare desktop") << 2 << QPoint(100, 100) << true;
+    QTest::newRow("right, bare desktop") << 3 << QPoint(100, 100) << true;
+    QTest::newRow("left, on the gauge") << 1 << QPoint(950, 310) << false;
+    QTest::newRow("left, in the process window") << 1 << QPoint(900, 500) << false;
+    QTest::newRow("left, process window's corner") << 1 << QPoint(794, 336) << false;
+    QTest::newRow("left, just past its corner") << 1 << QPoint(793, 336) << true;
+    QTest::newRow("left, on the warning box") << 1 << QPoint(400, 350) << false;
+    QTest::newRow("wheel up, bare desktop") << 4 << QPoint(100, 100) << false;
+    QTest::newRow("wheel right, bare desktop") << 7 << QPoint(100, 100) << false;
+}
+
+void tst_pointerrules::pressClosesPopup()
+{
+    QFETCH(int, button);
+    QFETCH(QPoint, pos);
+    QFETCH(bool, closes);
+
+    const QVector<QRect> own{QRect(938, 300, 86, 32), QRect(794, 336, 230, 320),
+                             QRect(300, 300, 300, 120)};
+    QCOMPARE(::pressClosesPopup(button, pos, own), closes);
+}
+
+QTEST_APPLESS_MAIN(tst_pointerrules)
+#include "tst_pointerrules.moc"
