@@ -91,6 +91,10 @@ private slots:
     void popupOnMonitors();
     void placeOnScreens_data();
     void placeOnScreens();
+    void settledAt_data();
+    void settledAt();
+    void followsOnlyASteadyReport_data();
+    void followsOnlyASteadyReport();
 };
 
 void tst_placement::dropAt_data()
@@ -669,6 +673,91 @@ void tst_placement::placeOnScreens()
     QFETCH(QPoint, expected);
 
     QCOMPARE(::placeOnScreens(layout, geometry, Side(side)), expected);
+}
+
+void tst_placement::settledAt_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QRect>("reported");
+    QTest::addColumn<QRect>("edges");
+    QTest::addColumn<int>("side");
+
+    const QRect screen(0, 0, 1024, 768);
+    const QRect belowPanel(0, 27, 1024, 741);
+    QTest::newRow("right tab where it was asked") << 2 << QRect(1006, 300, 18, 32) << screen << 2;
+    QTest::newRow("right gauge where it was asked") << 2 << QRect(938, 300, 86, 32) << screen << 2;
+    QTest::newRow("left tab where it was asked") << 0 << QRect(0, 300, 18, 32) << screen << 0;
+    QTest::newRow("top, below a panel") << 1 << QRect(500, 27, 86, 32) << belowPanel << 1;
+    // A manager that keeps part of the window on screen: the right tab 11 px
+    // short of the edge is docked nowhere.
+    QTest::newRow("right tab held 11 px short") << 2 << QRect(995, 300, 18, 32) << screen << -1;
+    // A manager that ignores positions: asked to the right edge, still at
+    // the place it first gave the window.
+    QTest::newRow("move ignored") << 2 << QRect(64, 64, 86, 32) << screen << -1;
+    QTest::newRow("asked top, held below the panel") << 1 << QRect(500, 27, 86, 32) << screen << -1;
+    // Put on another edge than the one asked: that edge.
+    QTest::newRow("asked top, put in the top-left corner")
+        << 1 << QRect(0, 0, 86, 32) << screen << 1;
+    QTest::newRow("asked right, put at the left edge") << 2 << QRect(0, 64, 86, 32) << screen << 0;
+    QTest::newRow("floating, put at the right edge") << -1 << QRect(938, 64, 86, 32) << screen << 2;
+    // A taller window than asked (a tiling manager's minimum size) is still
+    // docked where it touches.
+    QTest::newRow("taller than asked, right") << 2 << QRect(938, 300, 86, 50) << screen << 2;
+}
+
+void tst_placement::settledAt()
+{
+    QFETCH(int, asked);
+    QFETCH(QRect, reported);
+    QFETCH(QRect, edges);
+    QFETCH(int, side);
+
+    const Drop settled = ::settledAt(Side(asked), reported, edges);
+    QCOMPARE(settled.side, side);
+    // What is kept is where the window is, never where it was asked to be.
+    QCOMPARE(settled.pos, reported.topLeft());
+}
+
+void tst_placement::followsOnlyASteadyReport_data()
+{
+    // Pairs of (reported, believed), one pair per report, and whether each
+    // report is taken.
+    QTest::addColumn<QVector<QRect>>("reports");
+    QTest::addColumn<QVector<QRect>>("beliefs");
+    QTest::addColumn<QVector<bool>>("taken");
+
+    const QRect asked(938, 300, 86, 32);
+    const QRect refused(64, 64, 86, 32);
+    const QRect leaving(400, 300, 86, 32);
+    QTest::newRow("honoured at once")
+        << QVector<QRect>{asked, asked} << QVector<QRect>{asked, asked}
+        << QVector<bool>{false, false};
+    QTest::newRow("ignored: taken at the second report")
+        << QVector<QRect>{refused, refused, refused} << QVector<QRect>{asked, asked, refused}
+        << QVector<bool>{false, true, false};
+    QTest::newRow("honoured a moment late")
+        << QVector<QRect>{leaving, asked, asked} << QVector<QRect>{asked, asked, asked}
+        << QVector<bool>{false, false, false};
+    // Two different stale reports never add up to one steady one.
+    QTest::newRow("moving between reports")
+        << QVector<QRect>{leaving, refused, refused} << QVector<QRect>{asked, asked, asked}
+        << QVector<bool>{false, false, true};
+    QTest::newRow("a report that agreed in between starts afresh")
+        << QVector<QRect>{refused, asked, refused} << QVector<QRect>{asked, asked, asked}
+        << QVector<bool>{false, false, false};
+    QTest::newRow("no report") << QVector<QRect>{QRect(), QRect()} << QVector<QRect>{asked, asked}
+                               << QVector<bool>{false, false};
+}
+
+void tst_placement::followsOnlyASteadyReport()
+{
+    QFETCH(QVector<QRect>, reports);
+    QFETCH(QVector<QRect>, beliefs);
+    QFETCH(QVector<bool>, taken);
+
+    PlaceFollower follower;
+    for (int i = 0; i < reports.size(); ++i)
+        QCOMPARE(follower.take(reports[i], beliefs[i]), taken[i]);
 }
 
 QTEST_APPLESS_MAIN(tst_placement)

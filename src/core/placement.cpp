@@ -216,3 +216,47 @@ QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side si
     }
     return best;
 }
+
+Drop settledAt(Side asked, const QRect &reported, const QRect &edges)
+{
+    const auto flush = [&](Side side) {
+        switch (side) {
+        case LeftEdge:
+            return reported.left() == edges.left();
+        case TopEdge:
+            return reported.top() == edges.top();
+        case RightEdge:
+            return reported.right() == edges.right();
+        default:
+            return false;
+        }
+    };
+    Drop settled;
+    settled.pos = reported.topLeft();
+    if (flush(asked)) {
+        settled.side = asked;
+        return settled;
+    }
+    // The same order as a drop's: the sides before the top.
+    for (Side side : {LeftEdge, RightEdge, TopEdge}) {
+        if (flush(side)) {
+            settled.side = side;
+            return settled;
+        }
+    }
+    return settled;
+}
+
+bool PlaceFollower::take(const QRect &reported, const QRect &believed)
+{
+    if (reported.isNull() || reported == believed) {
+        last = QRect();
+        return false;
+    }
+    if (reported != last) {
+        last = reported;
+        return false;
+    }
+    last = QRect();
+    return true;
+}

@@ -105,3 +105,29 @@ QPoint clampOnto(const QRect &geometry, const QRect &screen);
 // monitor stays where it is; any other moves the least distance onto the
 // nearest monitor.
 QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side side);
+
+// Where a gauge the window manager has placed at `reported` (as the window
+// system reports it) stands, when it was asked to stand docked on `asked` to
+// the dock lines `edges`: the asked side while it lies flush on that line,
+// else the side it does lie flush on, else undocked; `pos` is the reported
+// corner. A manager that refuses or changes a move so leaves no side stored
+// that the gauge never reached.
+Drop settledAt(Side asked, const QRect &reported, const QRect &edges);
+
+// Whether the window system's report of a gauge's place should replace the
+// place the program believes in. A report that differs from the belief is
+// taken only once two reports in a row agree, since a manager answers a move
+// a moment after it was asked for, and the first report after a request may
+// still show the place it was leaving.
+class PlaceFollower
+{
+public:
+    // True when `reported` is to be taken over `believed`. A null report
+    // (the window system could not be asked) is never taken.
+    bool take(const QRect &reported, const QRect &believed);
+    // Forgets an earlier report, after the program itself moved the gauge.
+    void reset() { last = QRect(); }
+
+private:
+    QRect last;
+};

@@ -94,6 +94,79 @@ PointerReport DesktopPointer::query() const
     return report;
 }
 
+QRect DesktopPointer::placeOf(unsigned long window) const
+{
+    if (!connection || !window)
+        return QRect();
+    const auto id = static_cast<xcb_window_t>(window);
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    xcb_translate_coordinates_reply_t *corner = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+    QRect place;
+    if (geometry && corner) {
+        const QPoint topLeft = logical(corner->dst_x, corner->dst_y);
+        const QPoint size = logical(geometry->width, geometry->height);
+        place = QRect(topLeft, QSize(size.x(), size.y()));
+    }
+    std::free(geometry);
+    std::free(corner);
+    // Waiting for the answers may have read events into the queue.
+    QTimer::singleShot(0, const_cast<DesktopPointer *>(this), &DesktopPointer::readEvents);
+    return place;
+}
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, uint16_t(qstrlen(name)), name), nullptr);
+    const xcb_atom_t id = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return id;
+}
+
+// The first window named by property `property` of window `window`, if any.
+xcb_window_t windowProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    xcb_window_t found = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        found = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return found;
+}
+
+} // namespace
+
+QString DesktopPointer::windowManager() const
+{
+    if (!connection)
+        return QString();
+    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t name = atom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
+    if (check == XCB_ATOM_NONE || name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return QString();
+    // The manager's own window names itself, and names itself again: a
+    // window left behind by a manager that has gone names nothing.
+    const xcb_window_t own = windowProperty(connection, root, check);
+    if (own == XCB_WINDOW_NONE || windowProperty(connection, own, check) != own)
+        return QString();
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, own, name, utf8, 0, 64), nullptr);
+    QString manager;
+    if (reply && reply->format == 8)
+        manager = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply)),
+                                    xcb_get_property_value_length(reply));
+    std::free(reply);
+    QTimer::singleShot(0, const_cast<DesktopPointer *>(this), &DesktopPointer::readEvents);
+    return manager;
+}
+
 void DesktopPointer::watchPresses(bool on)
 {
     if (!connection || xinputOpcode < 0)

@@ -3,6 +3,8 @@
 #include "pointerrules.h"
 
 #include <QObject>
+#include <QRect>
+#include <QString>
 
 class QSocketNotifier;
 struct xcb_connection_t;
@@ -22,6 +24,15 @@ public:
     ~DesktopPointer() override;
 
     PointerReport report() const;
+
+    // Where the window system has the top-level window `window`: its corner
+    // on the desktop and its size, whatever a window manager made of the
+    // program's requests. Null off X or when the server cannot say.
+    QRect placeOf(unsigned long window) const;
+
+    // The name the running window manager gives itself (the _NET_WM_NAME of
+    // its _NET_SUPPORTING_WM_CHECK window); empty when none says.
+    QString windowManager() const;
 
     // Reports presses through pressed() from now on, or no longer.
     void watchPresses(bool on);

@@ -1,6 +1,9 @@
 #include "windowstates.h"
 
 #include <KWindowSystem>
+#include <QString>
+#include <QWindow>
+#include <QtPlatformHeaders/QXcbWindowFunctions>
 
 void keepOffTaskbar(WId window)
 {
@@ -10,4 +13,11 @@ void keepOffTaskbar(WId window)
     // the toolkit adds its own states (_NET_WM_STATE_ABOVE) to what it finds
     // there when it maps the window.
     KWindowSystem::setState(window, NET::SkipTaskbar | NET::SkipPager);
+}
+
+void allowFlushEdges(QWindow *window, const QString &manager)
+{
+    if (!window || manager != QLatin1String("Xfwm4"))
+        return;
+    QXcbWindowFunctions::setWmWindowType(window, QXcbWindowFunctions::Dock);
 }

@@ -7,3 +7,15 @@
 // map: window managers drop a window's states when it is unmapped. Does
 // nothing off X.
 void keepOffTaskbar(WId window);
+
+class QWindow;
+class QString;
+
+// Lets the window `window` stand flush with every screen edge under the
+// window manager named `manager`. xfwm4 keeps at least 29 px of every
+// ordinary window inside the screen, so an 18 px tab on the right edge would
+// stop 11 px short of it; a dock window it leaves where it is asked to be.
+// Every other manager gets the window as it is: a dock window means other
+// things to them (a tiling manager moves it into its bar's area). To be
+// called before the window is mapped.
+void allowFlushEdges(QWindow *window, const QString &manager);

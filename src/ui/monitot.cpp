@@ -199,6 +199,42 @@ void monitot::timeout()
     getmemused();
     describe();
     update();
+    followwindow();
+}
+
+void monitot::followwindow()
+{
+    // Not while the gauge is on its way: dragged, folding or unfolding.
+    if (!isVisible() || animation->state() == QAbstractAnimation::Running
+        || (QApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    const QRect reported = pointer->placeOf(winId());
+    const bool steady = follower.take(reported, geometry());
+    if (reported.isNull())
+        return;
+    // The manager refused the place or changed it (a position ignored, a
+    // window kept partly on screen, a minimum size): the gauge is docked only
+    // where it really touches a dock line, and what is stored is where it is.
+    // The toolkit may have heard of the place already (a manager that
+    // answers a resize with the position it kept), so the side is checked
+    // even where the two agree.
+    const ScreenArea screen = screenFor(screenLayout(), reported);
+    const Drop settled = settledAt(static_cast<Side>(side), reported, dockEdges(screen));
+    if (!steady && !(reported == geometry() && settled.side != side))
+        return;
+    qCDebug(lcFerrowisp) << "the window manager keeps the gauge at" << reported << "not"
+                         << geometry() << "side" << side << "->" << settled.side;
+    side = settled.side;
+    QRect place = reported;
+    // Undocked, the gauge never is a tab: a fold that began from a place the
+    // gauge never reached is undone.
+    if (side == Floating && (place.width() < gaugeWidth || place.height() < gaugeHeight)) {
+        place.setSize(place.size().expandedTo(QSize(gaugeWidth, gaugeHeight)));
+        showall = true;
+        update();
+    }
+    setGeometry(place);
+    saveset();
 }
 
 void monitot::describe()
@@ -310,8 +346,10 @@ void monitot::showEvent(QShowEvent *event)
 {
     // Before the window is mapped: a gauge is no application of the
     // taskbar's or the pager's.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         keepOffTaskbar(winId());
+        allowFlushEdges(windowHandle(), pointer->windowManager());
+    }
     QWidget::showEvent(event);
 }
 
@@ -422,6 +460,11 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
     qCDebug(lcFerrowisp).noquote() << releasedLine(pos());
     clicked = true;
     saveset();
+    // A window manager answers the move a moment later, or never: what is
+    // stored follows where it puts the gauge.
+    follower.reset();
+    QTimer::singleShot(250, this, &monitot::followwindow);
+    QTimer::singleShot(500, this, &monitot::followwindow);
     event->accept();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "gaugeface.h"
+#include "placement.h"
 #include "toolfaults.h"
 
 class DesktopPointer;
@@ -53,6 +54,9 @@ private slots:
     void openmoniter();
     void followscreens();
     void pressedsomewhere(int button, QPoint pos);
+    // Takes the place the window system reports for the gauge where a
+    // window manager put it elsewhere than asked.
+    void followwindow();
 
 private:
     void getnetspeed();
@@ -84,6 +88,7 @@ private:
     bool clicked;
     QPropertyAnimation *animation;
     DesktopPointer *pointer;
+    PlaceFollower follower;
     QPointer<QMessageBox> monitormessage; // no system monitor found, while shown
 
     QPixmap textures[3]; // decoded once, on first paint, and again on a change of scale
