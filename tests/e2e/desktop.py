@@ -77,6 +77,18 @@ def wait_until(predicate, timeout=PATIENCE, step=0.05):
         time.sleep(step)
 
 
+def write_figures(path, percent):
+    """Writes, in the form of procps-ng's `free -m`, a memory of `percent` in
+    use, for a fake free that prints the file (FERROWISP_E2E_FREE)."""
+    total, available = 10000, 10000 - percent * 100
+    with open(path + ".new", "w") as f:
+        f.write("               total        used        free      shared  buff/cache   available\n"
+                f"Mem:           {total}        {total - available}       {available}"
+                f"          12        1251       {available}\n"
+                "Swap:              0           0           0\n")
+    os.replace(path + ".new", path)  # the gauge never reads half a file
+
+
 # --- images ---------------------------------------------------------------
 
 class Image:
@@ -555,7 +567,7 @@ class MonitorsDesktop(Desktop):
         self.monitors = list(monitors)
 
 
-class Gadget:
+class Gauge:
     """The real ferrowisp binary running on a Desktop."""
 
     def __init__(self, desktop, extra_env=None, path_prefix=None, command_prefix=None):
