@@ -89,6 +89,9 @@ private:
     // Makes the fakes' directory the whole PATH, holding the real `free`
     // and, if given, an `ip` script.
     void usePathWith(const QByteArray &ipScript);
+    // The child a fake recorded in child.pid, if it started one, has gone
+    // with the fake.
+    void verifyChildGone();
 
     QTemporaryDir config;
     // The scripts run with only their own directory on PATH: they name what
@@ -219,6 +222,17 @@ void tst_samplers::ipFailing_data()
     QTest::newRow("NUL first") << QByteArray("printf '\\000'\nprintf '1: lo: <LOOPBACK>\\n'\n");
 }
 
+void tst_samplers::verifyChildGone()
+{
+    if (!QFile::exists(fakes.filePath(QStringLiteral("child.pid"))))
+        return;
+    const qint64 child = pidFromFile(fakes.filePath(QStringLiteral("child.pid")));
+    QVERIFY(child > 0);
+    // Killed with its group; give the kernel a moment to finish it.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !alive(child), qPrintable(QStringLiteral("its child %1 still runs").arg(child)), reapedMs);
+}
+
 void tst_samplers::ipFailing()
 {
     QFETCH(QByteArray, script);
@@ -296,14 +310,9 @@ void tst_samplers::hangingIp()
     const qint64 tool = pidFromFile(fakes.filePath(QStringLiteral("tool.pid")));
     QVERIFY2(tool > 0, "the fake ip did not run");
     QVERIFY2(!alive(tool), qPrintable(QStringLiteral("the fake ip %1 still runs").arg(tool)));
-    if (QFile::exists(fakes.filePath(QStringLiteral("child.pid")))) {
-        const qint64 child = pidFromFile(fakes.filePath(QStringLiteral("child.pid")));
-        QVERIFY(child > 0);
-        // Killed with its group; give the kernel a moment to finish it.
-        QTRY_VERIFY2_WITH_TIMEOUT(!alive(child),
-                                  qPrintable(QStringLiteral("its child %1 still runs").arg(child)),
-                                  reapedMs);
-    }
+    verifyChildGone();
+    if (QTest::currentTestFailed())
+        return;
 
     fakes.restorePath();
     T::tick(g);
@@ -379,13 +388,7 @@ void tst_samplers::overrunEndsBeforeReturn()
     const qint64 tool = pidFromFile(fakes.filePath(QStringLiteral("tool.pid")));
     QVERIFY(tool > 0);
     QVERIFY2(!alive(tool), qPrintable(QStringLiteral("the tool %1 still runs").arg(tool)));
-    if (QFile::exists(fakes.filePath(QStringLiteral("child.pid")))) {
-        const qint64 child = pidFromFile(fakes.filePath(QStringLiteral("child.pid")));
-        QVERIFY(child > 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(!alive(child),
-                                  qPrintable(QStringLiteral("its child %1 still runs").arg(child)),
-                                  reapedMs);
-    }
+    verifyChildGone();
 }
 
 QTEST_MAIN(tst_samplers)
