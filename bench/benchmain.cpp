@@ -349,12 +349,12 @@ void benchTable(monitot &gauge)
             fail(QStringLiteral("the refresh left %1 rows, not 15").arg(table->rowCount()));
         sleepers.end();
 
-        const double gadget = median(refreshMs);
+        const double gauge = median(refreshMs);
         const double floor = median(bareMs);
         row(QStringLiteral("Process table refresh, %1 processes%2, ms (floor: bare pipeline)")
                 .arg(processes)
                 .arg(extra ? QStringLiteral(" (%1 extra sleeping)").arg(extra) : QString()),
-            fixed(gadget, 2), fixed(floor, 2), ratioText(gadget, floor), QStringLiteral("–"),
+            fixed(gauge, 2), fixed(floor, 2), ratioText(gauge, floor), QStringLiteral("–"),
             QStringLiteral("–"));
     }
     window->stop_hide();

@@ -11,7 +11,7 @@ set -euo pipefail
 # The contenders run in the caller's environment, locale included; only the
 # figures this script computes are read and printed in the C locale.
 
-gadget_bin="$1"
+gauge_bin="$1"
 windows="${2:-3}"
 seconds="${3:-20}"
 settle_seconds=4
@@ -61,7 +61,7 @@ rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 cgroup2="$(awk '$3 == "cgroup2" { print $2; exit }' /proc/mounts)"
 if [ -n "$cgroup2" ] && mkdir "$cgroup2/ferrowisp-bench.$$" 2>/dev/null; then
     cgdir="$cgroup2/ferrowisp-bench.$$"
-    mkdir "$cgdir/gadget" "$cgdir/floor" "$cgdir/conky"
+    mkdir "$cgdir/gauge" "$cgdir/floor" "$cgdir/conky"
 fi
 
 # Runs a command in the contender's group (when there are groups) as the
@@ -104,10 +104,10 @@ done
 [ -e "/tmp/.X11-unix/X$display" ] || { say "Xvfb did not open :$display"; exit 1; }
 
 mkdir -m 700 "$work/config" "$work/runtime"
-launch gadget env DISPLAY=":$display" XDG_CONFIG_HOME="$work/config" \
-    XDG_RUNTIME_DIR="$work/runtime" "$gadget_bin" >"$work/gadget.log" 2>&1 &
-gadget=$!
-started+=("$gadget")
+launch gauge env DISPLAY=":$display" XDG_CONFIG_HOME="$work/config" \
+    XDG_RUNTIME_DIR="$work/runtime" "$gauge_bin" >"$work/gauge.log" 2>&1 &
+gauge=$!
+started+=("$gauge")
 
 # The floor: both tools once a second, nothing else. The wait is bash's own
 # read timing out on a FIFO nobody writes to, so the loop starts no third
@@ -159,17 +159,17 @@ started+=("$conky")
 
 say "settling for $settle_seconds s (display :$display, conky on $iface)"
 sleep "$settle_seconds"
-for pid in "$gadget" "$floor" "$conky"; do
+for pid in "$gauge" "$floor" "$conky"; do
     if ! alive "$pid"; then
         say "a contender died before the measurement"
-        cat "$work/gadget.log" "$work/conky.log" >&2
+        cat "$work/gauge.log" "$work/conky.log" >&2
         exit 1
     fi
 done
 
-names=(gadget floor conky xvfb)
-pids=("$gadget" "$floor" "$conky" "$xvfb")
-rss_start="$(rss_kib "$gadget")"
+names=(gauge floor conky xvfb)
+pids=("$gauge" "$floor" "$conky" "$xvfb")
+rss_start="$(rss_kib "$gauge")"
 clk="$(getconf CLK_TCK)"
 
 sample() {
@@ -177,10 +177,10 @@ sample() {
     for i in "${!pids[@]}"; do
         cpu_ticks "${pids[$i]}"
     done
-    usage_us gadget
+    usage_us gauge
     usage_us floor
     usage_us conky
-    own_us "$gadget"
+    own_us "$gauge"
 }
 
 results="$work/windows"
@@ -201,18 +201,18 @@ for w in $(seq "$windows"); do
     before=("${after[@]}")
     t0=$t1
 done
-rss_end="$(rss_kib "$gadget")"
+rss_end="$(rss_kib "$gauge")"
 conky_lines="$(wc -l <"$work/conky.out")"
 live_children=0
 for stat in /proc/[0-9]*/stat; do
     text="$(cat "$stat" 2>/dev/null)" || continue # gone meanwhile
     read -r -a fields <<<"${text##*) }"
-    if [ "${fields[1]:-}" = "$gadget" ]; then
+    if [ "${fields[1]:-}" = "$gauge" ]; then
         live_children=$((live_children + 1))
     fi
 done
 
-for pid in "$gadget" "$floor" "$conky"; do
+for pid in "$gauge" "$floor" "$conky"; do
     alive "$pid" || { say "a contender died during the measurement"; exit 1; }
 done
 
@@ -271,6 +271,6 @@ END {
     printf "| Idle, conky (`conky-std`, console, 1 s; %d lines printed), %% of a core (mean %.3f%s) | %.3f | %.3f | %.2f × | – | – |\n", \
         lines, cmean, (precise ? sprintf("; µs-precise %.3f", mc) : ""), c, f, (f > 0 ? c / f : 0)
     printf "| Idle, X server (Xvfb) drawing the gauge, %% of a core (mean) | %.3f | – | – | – | – |\n", pct(xsum, secsum)
-    printf "| Idle, the gadget'"'"'s RSS, MiB (start → end of the windows); live children at the end | %.1f → %.1f; %d | – | – | – | – |\n", \
+    printf "| Idle, the gauge'"'"'s RSS, MiB (start → end of the windows); live children at the end | %.1f → %.1f; %d | – | – | – | – |\n", \
         rss0 / 1024, rss1 / 1024, kids
 }' "$results"

@@ -117,11 +117,11 @@ int processCount()
     return count;
 }
 
-void row(const QString &measure, const QString &gadget, const QString &floor, const QString &ratio,
+void row(const QString &measure, const QString &gauge, const QString &floor, const QString &ratio,
          const QString &target, const QString &verdict)
 {
     QTextStream out(stdout);
-    out << "| " << measure << " | " << gadget << " | " << floor << " | " << ratio << " | " << target
+    out << "| " << measure << " | " << gauge << " | " << floor << " | " << ratio << " | " << target
         << " | " << verdict << " |\n";
     out.flush();
 }
@@ -131,11 +131,11 @@ QString fixed(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-QString ratioText(double gadget, double floor)
+QString ratioText(double gauge, double floor)
 {
     if (floor <= 0)
         return QStringLiteral("–");
-    return fixed(gadget / floor, 2) + QStringLiteral(" ×");
+    return fixed(gauge / floor, 2) + QStringLiteral(" ×");
 }
 
 QString verdict(bool met)

@@ -35,9 +35,9 @@ int processCount();
 
 // One row of the result table, printed on standard output as a Markdown
 // table row; every other message of the benchmark goes to standard error.
-void row(const QString &measure, const QString &gadget, const QString &floor, const QString &ratio,
+void row(const QString &measure, const QString &gauge, const QString &floor, const QString &ratio,
          const QString &target, const QString &verdict);
 
 QString fixed(double value, int decimals);
-QString ratioText(double gadget, double floor);
+QString ratioText(double gauge, double floor);
 QString verdict(bool met);

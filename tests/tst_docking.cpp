@@ -8,10 +8,12 @@
 // move with no button down, which the application drops before the gauge
 // (it does not track the pointer) ever sees it.
 #include "diagnostics.h"
+#include "messages.h"
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "placement.h"
 #include "screens.h"
+#include "settingsstore.h"
 #include "testaccess.h"
 
 #include <QApplication>
@@ -26,19 +28,6 @@
 #include <memory>
 
 namespace {
-
-// The program's debug lines written while a test runs.
-QStringList *debugLines = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void captureDebug(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtDebugMsg && debugLines && context.category
-        && qstrcmp(context.category, lcFerrowisp().categoryName()) == 0)
-        debugLines->append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 const QPoint grip(10, 10); // where the tests take hold of the gauge
 
@@ -155,11 +144,10 @@ private slots:
     void followsScreensMidFold();
 
 private:
-    QString storePath() const { return config->path() + "/Quorvel/Ferrowisp.conf"; }
-
     std::unique_ptr<QTemporaryDir> config;
     std::unique_ptr<monitot> gauge;
-    QStringList log;
+    QStringList log; // the program's debug lines while a case runs
+    std::unique_ptr<MessageCapture> debugLog;
     QSize desktop;
 };
 
@@ -182,14 +170,12 @@ void tst_docking::init()
     QCOMPARE(gauge->geometry(), QRect(desktop.width() - 100, desktop.height() - 100, 86, 32));
 
     log.clear();
-    debugLines = &log;
-    previousHandler = qInstallMessageHandler(captureDebug);
+    debugLog = std::make_unique<MessageCapture>(QtDebugMsg, &log);
 }
 
 void tst_docking::cleanup()
 {
-    qInstallMessageHandler(previousHandler);
-    debugLines = nullptr;
+    debugLog.reset();
     gauge.reset();
     config.reset();
 }
@@ -214,7 +200,7 @@ void tst_docking::dragMovesAndHidesProcessWindow()
     QVERIFY(showall(g));
     // A drag is no click: the process window stays closed.
     QVERIFY(!killer(g)->isVisible());
-    QCOMPARE(log, QStringList{"300 200"});
+    QCOMPARE(log, QStringList{releasedLine(QPoint(300, 200))});
     QVERIFY(readFile(storePath()).contains("geometry=@Rect(300 200 86 32)"));
 }
 
@@ -247,7 +233,7 @@ void tst_docking::dropDocks()
     QCOMPARE(g.geometry(), QRect(settled, QSize(86, 32)));
     QVERIFY(showall(g));
     QVERIFY(!killer(g)->isVisible());
-    QCOMPARE(log, QStringList{QStringLiteral("%1 %2").arg(settled.x()).arg(settled.y())});
+    QCOMPARE(log, QStringList{releasedLine(settled)});
 }
 
 void tst_docking::clickTogglesProcessWindow()
@@ -261,9 +247,8 @@ void tst_docking::clickTogglesProcessWindow()
     // The gauge sits 100 px above the bottom, too little for the window.
     const QPoint expected(W - killer(g)->width(), H - 100 - killer(g)->height() - 4);
     QCOMPARE(killer(g)->pos(), expected);
-    QCOMPARE(log, (QStringList{"QApplication::desktop()->height()-this->y() < killer->height() "
-                                   + QString::number(expected.y()),
-                               QStringLiteral("%1 %2").arg(W - 100).arg(H - 100)}));
+    QCOMPARE(log,
+             (QStringList{popupAboveLine(expected.y()), releasedLine(QPoint(W - 100, H - 100))}));
     const QByteArray stored = readFile(storePath());
     QVERIFY(stored.contains(
         QStringLiteral("geometry=@Rect(%1 %2 86 32)").arg(W - 100).arg(H - 100).toUtf8()));
@@ -280,7 +265,7 @@ void tst_docking::clickTogglesProcessWindow()
     click(g);
     QVERIFY(killer(g)->isVisible());
     QCOMPARE(killer(g)->pos(), QPoint(300, 236));
-    QCOMPARE(log, QStringList{"300 200"});
+    QCOMPARE(log, QStringList{releasedLine(QPoint(300, 200))});
 }
 
 void tst_docking::clickPlacesProcessWindow_data()
@@ -315,8 +300,7 @@ void tst_docking::clickPlacesProcessWindow()
     click(g);
     QVERIFY(killer(g)->isVisible());
     QCOMPARE(killer(g)->pos(), window);
-    const QString placement = "QApplication::desktop()->height()-this->y() < killer->height() "
-                              + QString::number(window.y());
+    const QString placement = popupAboveLine(window.y());
     QCOMPARE(log.contains(placement), above);
     QCOMPARE(log.size(), above ? 2 : 1);
 }
@@ -374,7 +358,7 @@ void tst_docking::foldAndUnfold()
     QVERIFY(finishes(g));
     QCOMPARE(g.geometry(), tab);
     QVERIFY(!showall(g));
-    QCOMPARE(log, QStringList{"animationfinished false"});
+    QCOMPARE(log, QStringList{animationLine(false)});
 
     enter(g);
     QVERIFY(running(g));
@@ -384,7 +368,7 @@ void tst_docking::foldAndUnfold()
     QVERIFY(finishes(g));
     QCOMPARE(g.geometry(), docked);
     QVERIFY(showall(g));
-    QCOMPARE(log, (QStringList{"animationfinished false", "animationfinished true"}));
+    QCOMPARE(log, (QStringList{animationLine(false), animationLine(true)}));
 }
 
 void tst_docking::enterDuringAnimationIsIgnored()
@@ -433,7 +417,7 @@ void tst_docking::floatingGaugeNeitherFoldsNorUnfolds()
     }
     letAnyAnimationRun();
     QCOMPARE(g.geometry(), QRect(300, 200, 86, 32));
-    QVERIFY(!log.contains("animationfinished false"));
+    QVERIFY(!log.contains(animationLine(false)));
 }
 
 void tst_docking::tabDraggedOffAndBack()
@@ -516,7 +500,7 @@ void tst_docking::leaveMidUnfoldTurnsRound()
     QVERIFY(finishes(g));
     QCOMPARE(g.geometry(), tab);
     QVERIFY(!showall(g));
-    QCOMPARE(log, QStringList{"animationfinished false"});
+    QCOMPARE(log, QStringList{animationLine(false)});
 
     // It shrinks from where it was and never leaves its edge.
     QVERIFY(!path.isEmpty());
@@ -617,7 +601,7 @@ void tst_docking::misplacedGauge()
     QCOMPARE(g.geometry(), QRect(380, 0, 18, 32));
     QVERIFY(killer(g)->isVisible());
     QCOMPARE(killer(g)->pos(), QPoint(380, 36));
-    QCOMPARE(log, QStringList{"380 0"});
+    QCOMPARE(log, QStringList{releasedLine(QPoint(380, 0))});
 }
 
 // The monitors changed under the gauge (here: it is where a larger screen had

@@ -2,6 +2,7 @@
 // processes alive, and `ip` or `free` that cannot be run. Real processes and
 // the real `kill`; fakes first on PATH only for the faults.
 #include "faketools.h"
+#include "messages.h"
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "procfs.h"
@@ -22,16 +23,8 @@
 
 namespace {
 
+// The program's own warnings, for the test to read.
 QStringList warningsSeen;
-QtMessageHandler previousHandler = nullptr;
-
-// Keeps the program's own warnings for the test to read; passes all on.
-void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtWarningMsg && qstrcmp(context.category, "ferrowisp") == 0)
-        warningsSeen << text;
-    previousHandler(type, context, text);
-}
 
 QMessageBox *shownMessage()
 {
@@ -83,13 +76,14 @@ private slots:
 
 private:
     FakeTools fakes;
+    std::unique_ptr<MessageCapture> warnings;
     std::unique_ptr<monitot> gauge;
     QVector<QProcess *> sleepers;
 };
 
 void tst_failures::initTestCase()
 {
-    previousHandler = qInstallMessageHandler(keepWarnings);
+    warnings = std::make_unique<MessageCapture>(QtWarningMsg, &warningsSeen);
 }
 
 void tst_failures::init()

@@ -7,6 +7,7 @@
 #include "monitot.h"
 #include "placement.h"
 #include "screens.h"
+#include "settingsstore.h"
 #include "testaccess.h"
 
 #include <QDir>
@@ -58,7 +59,6 @@ private slots:
     void programSurvivesStore();
 
 private:
-    QString storePath() const { return config->filePath(QStringLiteral("Quorvel/Ferrowisp.conf")); }
     void writeStore(const QByteArray &bytes);
 
     std::unique_ptr<QTemporaryDir> config;

@@ -11,6 +11,8 @@
 #include "repeated.h"
 #include "testaccess.h"
 
+#include "fixture.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -32,12 +34,6 @@ constexpr qint64 hangCutMs = 30000;
 // How long the processes a tick killed may take to leave /proc.
 constexpr int reapedMs = 10000;
 
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(FIXTURES_DIR "/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray runReal(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -46,7 +42,6 @@ QByteArray runReal(const QString &program, const QStringList &arguments)
         return QByteArray();
     return process.readAllStandardOutput();
 }
-
 
 QByteArray noise(int size, quint32 seed)
 {
@@ -92,8 +87,8 @@ private:
 
 void tst_faults_tools::initTestCase()
 {
-    QVERIFY(!fixture(QStringLiteral("net/machine.txt")).isEmpty());
-    QVERIFY(!fixture(QStringLiteral("mem/machine.txt")).isEmpty());
+    QVERIFY(!fixtureBytes(QStringLiteral("net/machine.txt")).isEmpty());
+    QVERIFY(!fixtureBytes(QStringLiteral("mem/machine.txt")).isEmpty());
 }
 
 void tst_faults_tools::init()
@@ -215,7 +210,7 @@ void tst_faults_tools::garbageFromIp_data()
 
     // machine.txt: lo 3267 / 3267, ifb0 and ifb1 0 / 0, eth0 54943 sent and
     // 49925771 received.
-    const QByteArray machine = fixture(QStringLiteral("net/machine.txt"));
+    const QByteArray machine = fixtureBytes(QStringLiteral("net/machine.txt"));
     const int afterLo = machine.indexOf("2: ifb0");
     QByteArray crlf = machine;
     crlf.replace("\n", "\r\n");
@@ -301,7 +296,7 @@ void tst_faults_tools::garbageFromFree_data()
     QTest::addColumn<int>("percent"); // -1: the sample stops, the figure stays
 
     // machine.txt: total 24105, available 23742: 2 %.
-    const QByteArray machine = fixture(QStringLiteral("mem/machine.txt"));
+    const QByteArray machine = fixtureBytes(QStringLiteral("mem/machine.txt"));
     QByteArray crlf = machine;
     crlf.replace("\n", "\r\n");
     QByteArray noFinalNewline = machine;

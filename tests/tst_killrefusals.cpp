@@ -3,16 +3,12 @@
 // fixtures/README.md, kill/).
 #include "killpids.h"
 
+#include "fixture.h"
+
 #include <QFile>
 #include <QtTest>
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    QFile file(QStringLiteral(FIXTURES_DIR "/kill/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // "pid why" for each refusal, why as a word.
 QStringList described(const QVector<KillRefusal> &refusals)
@@ -56,21 +52,22 @@ void tst_killrefusals::refusals_data()
     QTest::addColumn<bool>("ran");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("root, pid gone") << QStringList{"4194000"} << fixture("root-nosuchprocess.txt")
-                                    << true << QStringList{"4194000 gone"};
+    QTest::newRow("root, pid gone")
+        << QStringList{"4194000"} << fixture("kill/root-nosuchprocess.txt") << true
+        << QStringList{"4194000 gone"};
     QTest::newRow("user: another's, gone, init")
-        << QStringList{"10203", "4194001", "1"} << fixture("user-mixed.txt") << true
+        << QStringList{"10203", "4194001", "1"} << fixture("kill/user-mixed.txt") << true
         << QStringList{"10203 denied", "4194001 gone", "1 denied"};
     QTest::newRow("all ended") << QStringList{"10211", "10212"} << QString() << true
                                << QStringList();
     QTest::newRow("ended ones not listed")
-        << QStringList{"500", "4194002", "4194003"} << fixture("root-two-gone.txt") << true
+        << QStringList{"500", "4194002", "4194003"} << fixture("kill/root-two-gone.txt") << true
         << QStringList{"4194002 gone", "4194003 gone"};
     QTest::newRow("in the order ticked")
-        << QStringList{"4194003", "4194002"} << fixture("root-two-gone.txt") << true
+        << QStringList{"4194003", "4194002"} << fixture("kill/root-two-gone.txt") << true
         << QStringList{"4194003 gone", "4194002 gone"};
     QTest::newRow("lines of pids not asked for")
-        << QStringList{"4194002", "419400"} << fixture("root-two-gone.txt") << true
+        << QStringList{"4194002", "419400"} << fixture("kill/root-two-gone.txt") << true
         << QStringList{"4194002 gone"};
     QTest::newRow("other words kept")
         << QStringList{"77"} << QStringLiteral("kill: (77): Opération non permise\n") << true

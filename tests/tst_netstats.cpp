@@ -5,6 +5,8 @@
 // with only the counters swapped.
 #include "netstats.h"
 
+#include "fixture.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -17,14 +19,6 @@ namespace {
 constexpr qint64 Top = std::numeric_limits<qint64>::max();
 constexpr qint64 KiB = 1024;
 constexpr qint64 MiB = 1024 * 1024;
-
-QString fixture(const QString &name)
-{
-    QFile file(QStringLiteral(FIXTURES_DIR "/net/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read fixture %s", qPrintable(file.fileName()));
-    return QString::fromUtf8(file.readAll());
-}
 
 // The interface blocks of one run, each from its "N: name:" line up to the
 // next one, keeping every byte.
@@ -106,7 +100,7 @@ void tst_netstats::totalsOfRealOutput()
     QFETCH(qint64, up);
     QFETCH(qint64, down);
 
-    const NetTotals totals = netTotalsFromIpLink(fixture(file));
+    const NetTotals totals = netTotalsFromIpLink(fixture("net/" + file));
     QCOMPARE(totals.up, up);
     QCOMPARE(totals.down, down);
 }
@@ -120,7 +114,7 @@ void tst_netstats::otherLinkTypesAreDropped_data()
     // Each uncounted block of the real run (none, sit, gre, ipip, ppp) put
     // before, between and after counted ones: dropping it must take nothing
     // of its neighbours with it, whatever their order.
-    const QStringList blocks = interfaceBlocks(fixture(QStringLiteral("linktypes.txt")));
+    const QStringList blocks = interfaceBlocks(fixture(QStringLiteral("net/linktypes.txt")));
     QString lo, veth;
     QStringList others;
     for (const QString &block : blocks) {
@@ -180,7 +174,7 @@ void tst_netstats::garbageAndOverflow_data()
     QTest::addColumn<qint64>("up");
     QTest::addColumn<qint64>("down");
 
-    const QStringList blocks = interfaceBlocks(fixture(QStringLiteral("machine.txt")));
+    const QStringList blocks = interfaceBlocks(fixture(QStringLiteral("net/machine.txt")));
     QCOMPARE(blocks.size(), 4);
     const QString lo = blocks.at(0);  // 3267 both ways
     const QString eth = blocks.at(3); // 49925771 received, 54943 sent

@@ -5,20 +5,14 @@
 // leaves behind, built from the same header and row layout.
 #include "processrows.h"
 
+#include "fixture.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QtTest>
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    QFile file(QStringLiteral(FIXTURES_DIR "/ps/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 const QString header =
     QStringLiteral("RUSER      PID %CPU%MEM COMMAND         COMMAND                    \n");
@@ -86,7 +80,7 @@ void tst_processrows::fixtures()
     QFETCH(QString, pids);
     QFETCH(QString, roots);
 
-    const QString text = fixture(file);
+    const QString text = fixture("ps/" + file);
     QVERIFY2(!text.isEmpty(), qPrintable(file));
     QCOMPARE(text.count(QLatin1Char('\n')), 16);
     QVERIFY(text.endsWith(QLatin1Char('\n')));
@@ -177,7 +171,7 @@ void tst_processrows::cells()
     QFETCH(QString, file);
     QFETCH(int, index);
 
-    const QVector<ProcessRow> rows = processRowsFromPs(fixture(file));
+    const QVector<ProcessRow> rows = processRowsFromPs(fixture("ps/" + file));
     QVERIFY(index < rows.size());
     const ProcessRow &row = rows.at(index);
     QTEST(row.pid, "pid");

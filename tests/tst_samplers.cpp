@@ -3,10 +3,10 @@
 // does when a tool is missing, prints nothing or garbage, or hangs. Faults are
 // small scripts put first on PATH; the tick itself is called directly, with
 // the gauge's own timer stopped so no tick comes in between.
+#include "faketools.h"
 #include "memstats.h"
 #include "monitot.h"
 #include "netstats.h"
-#include "faketools.h"
 #include "procfs.h"
 #include "testaccess.h"
 #include "toolrun.h"
@@ -86,15 +86,17 @@ private slots:
     void overrunEndsBeforeReturn();
 
 private:
-    // Makes a new directory the whole PATH, holding the real `free` and, if
-    // given, an `ip` script.
+    // Makes the fakes' directory the whole PATH, holding the real `free`
+    // and, if given, an `ip` script.
     void usePathWith(const QByteArray &ipScript);
-    // Writes an executable shell script into that directory.
-    void writeScript(const QString &name, const QByteArray &body);
+    // The child a fake recorded in child.pid, if it started one, has gone
+    // with the fake.
+    void verifyChildGone();
 
     QTemporaryDir config;
-    QByteArray realPath;
-    std::unique_ptr<QTemporaryDir> bin;
+    // The scripts run with only their own directory on PATH: they name what
+    // else they need by its full path.
+    FakeTools fakes;
     std::unique_ptr<monitot> gauge;
 };
 
@@ -102,13 +104,13 @@ void tst_samplers::initTestCase()
 {
     QVERIFY(config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    realPath = qgetenv("PATH");
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty(), "no ip on PATH");
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("free")).isEmpty(), "no free on PATH");
 }
 
 void tst_samplers::init()
 {
+    fakes.init(FakeTools::FakesOnly);
     gauge = std::make_unique<monitot>();
     T::timer(*gauge)->stop();
     T::showall(*gauge) = true;
@@ -117,27 +119,14 @@ void tst_samplers::init()
 void tst_samplers::cleanup()
 {
     gauge.reset();
-    qputenv("PATH", realPath);
-    bin.reset();
-}
-
-void tst_samplers::writeScript(const QString &name, const QByteArray &body)
-{
-    // The scripts run with only this directory on PATH: they name what
-    // else they need by its full path.
-    QByteArray text = "#!/bin/sh\n" + body;
-    QVERIFY(::writeScript(bin->filePath(name), text.replace("@DIR@", QFile::encodeName(bin->path()))));
+    fakes.cleanup();
 }
 
 void tst_samplers::usePathWith(const QByteArray &ipScript)
 {
-    bin = std::make_unique<QTemporaryDir>();
-    QVERIFY(bin->isValid());
     if (!ipScript.isNull())
-        writeScript(QStringLiteral("ip"), ipScript);
-    const QString realFree = QStandardPaths::findExecutable(QStringLiteral("free"));
-    QVERIFY(QFile::link(realFree, bin->filePath(QStringLiteral("free"))));
-    qputenv("PATH", QFile::encodeName(bin->path()));
+        fakes.writeFake(QStringLiteral("ip"), ipScript);
+    fakes.linkReal(QStringLiteral("free"));
 }
 
 void tst_samplers::firstTick()
@@ -233,6 +222,17 @@ void tst_samplers::ipFailing_data()
     QTest::newRow("NUL first") << QByteArray("printf '\\000'\nprintf '1: lo: <LOOPBACK>\\n'\n");
 }
 
+void tst_samplers::verifyChildGone()
+{
+    if (!QFile::exists(fakes.filePath(QStringLiteral("child.pid"))))
+        return;
+    const qint64 child = pidFromFile(fakes.filePath(QStringLiteral("child.pid")));
+    QVERIFY(child > 0);
+    // Killed with its group; give the kernel a moment to finish it.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !alive(child), qPrintable(QStringLiteral("its child %1 still runs").arg(child)), reapedMs);
+}
+
 void tst_samplers::ipFailing()
 {
     QFETCH(QByteArray, script);
@@ -258,7 +258,7 @@ void tst_samplers::ipFailing()
 
     // The next good sample compares with the last good totals, so the
     // traffic of the failed tick shows.
-    qputenv("PATH", realPath);
+    fakes.restorePath();
     T::tick(g);
     QVERIFY(T::lastup(g) - up >= 2 * MiB);
     QVERIFY(T::lastdown(g) - down >= 2 * MiB);
@@ -272,12 +272,12 @@ void tst_samplers::hangingIp_data()
     QTest::addColumn<QByteArray>("script");
 
     // The tool itself hangs.
-    QTest::newRow("exec sleep") << QByteArray("echo $$ > @DIR@/tool.pid\n"
+    QTest::newRow("exec sleep") << QByteArray("echo $$ > $dir/tool.pid\n"
                                               "exec /bin/sleep 600\n");
     // The tool waits for a child of its own, which must go with it.
-    QTest::newRow("child sleep") << QByteArray("echo $$ > @DIR@/tool.pid\n"
+    QTest::newRow("child sleep") << QByteArray("echo $$ > $dir/tool.pid\n"
                                                "/bin/sleep 600 &\n"
-                                               "echo $! > @DIR@/child.pid\n"
+                                               "echo $! > $dir/child.pid\n"
                                                "wait\n");
 }
 
@@ -307,18 +307,14 @@ void tst_samplers::hangingIp()
     // The runner was free again for free in the same tick.
     QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100);
 
-    const qint64 tool = pidFromFile(bin->filePath(QStringLiteral("tool.pid")));
+    const qint64 tool = pidFromFile(fakes.filePath(QStringLiteral("tool.pid")));
     QVERIFY2(tool > 0, "the fake ip did not run");
     QVERIFY2(!alive(tool), qPrintable(QStringLiteral("the fake ip %1 still runs").arg(tool)));
-    if (QFile::exists(bin->filePath(QStringLiteral("child.pid")))) {
-        const qint64 child = pidFromFile(bin->filePath(QStringLiteral("child.pid")));
-        QVERIFY(child > 0);
-        // Killed with its group; give the kernel a moment to finish it.
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            !alive(child), qPrintable(QStringLiteral("its child %1 still runs").arg(child)), reapedMs);
-    }
+    verifyChildGone();
+    if (QTest::currentTestFailed())
+        return;
 
-    qputenv("PATH", realPath);
+    fakes.restorePath();
     T::tick(g);
     QVERIFY(T::upspeed(g).startsWith(QStringLiteral("↑")));
     QVERIFY(T::downspeed(g).startsWith(QStringLiteral("↓")));
@@ -349,13 +345,11 @@ void tst_samplers::freeFailing()
     monitot &g = *gauge;
 
     // No ip here: the network sample fails at once and does not matter.
-    bin = std::make_unique<QTemporaryDir>();
-    QVERIFY(bin->isValid());
     if (!script.isNull())
-        writeScript(QStringLiteral("free"), script);
+        fakes.writeFake(QStringLiteral("free"), script);
     if (QTest::currentTestFailed())
         return;
-    qputenv("PATH", QFile::encodeName(bin->path()));
+    fakes.usePath();
 
     T::mempercent(g) = 77;
     QElapsedTimer clock;
@@ -376,16 +370,14 @@ void tst_samplers::overrunEndsBeforeReturn_data()
 void tst_samplers::overrunEndsBeforeReturn()
 {
     QFETCH(QByteArray, script);
-    bin = std::make_unique<QTemporaryDir>();
-    QVERIFY(bin->isValid());
-    writeScript(QStringLiteral("tool"), "echo partial\n" + script);
+    fakes.writeFake(QStringLiteral("tool"), "echo partial\n" + script);
     if (QTest::currentTestFailed())
         return;
 
     ToolProcess process;
     QElapsedTimer clock;
     clock.start();
-    const ToolRun run = runTool(&process, bin->filePath(QStringLiteral("tool")), {}, 500);
+    const ToolRun run = runTool(&process, fakes.filePath(QStringLiteral("tool")), {}, 500);
     const qint64 took = clock.elapsed();
     QVERIFY2(took < hangCutMs, qPrintable(QStringLiteral("the run took %1 ms").arg(took)));
     QVERIFY(run.started);
@@ -393,15 +385,10 @@ void tst_samplers::overrunEndsBeforeReturn()
     QCOMPARE(run.output, QByteArray("partial\n")); // what came before the overrun
     QVERIFY(!process.running());
 
-    const qint64 tool = pidFromFile(bin->filePath(QStringLiteral("tool.pid")));
+    const qint64 tool = pidFromFile(fakes.filePath(QStringLiteral("tool.pid")));
     QVERIFY(tool > 0);
     QVERIFY2(!alive(tool), qPrintable(QStringLiteral("the tool %1 still runs").arg(tool)));
-    if (QFile::exists(bin->filePath(QStringLiteral("child.pid")))) {
-        const qint64 child = pidFromFile(bin->filePath(QStringLiteral("child.pid")));
-        QVERIFY(child > 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            !alive(child), qPrintable(QStringLiteral("its child %1 still runs").arg(child)), reapedMs);
-    }
+    verifyChildGone();
 }
 
 QTEST_MAIN(tst_samplers)

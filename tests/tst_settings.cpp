@@ -11,7 +11,7 @@
 #include "monitot.h"
 #include "placement.h"
 #include "screens.h"
-#include "storedstate.h"
+#include "settingsstore.h"
 #include "testaccess.h"
 
 #include <QApplication>
@@ -114,11 +114,8 @@ private slots:
     void corruptValuesFallBack();
     void randomBytes();
     void unwritableStore();
-    void storedState_data();
-    void storedState();
 
 private:
-    QString storePath() const { return config->path() + "/Quorvel/Ferrowisp.conf"; }
     void writeStore(const QByteArray &text);
 
     std::unique_ptr<QTemporaryDir> config;
@@ -447,82 +444,6 @@ void tst_settings::unwritableStore()
     auto again = newGauge();
     QCOMPARE(again->geometry(), defaultRect());
     QCOMPARE(TestAccess::side(*again), -1);
-}
-
-void tst_settings::storedState_data()
-{
-    QTest::addColumn<QVariant>("geometry");
-    QTest::addColumn<QVariant>("side");
-    QTest::addColumn<QVariant>("showall");
-    QTest::addColumn<QRect>("expectedGeometry");
-    QTest::addColumn<int>("expectedSide");
-    QTest::addColumn<bool>("expectedShowall");
-
-    const QRect fallback(924, 668, 86, 32);
-    const QVariant none;
-
-    // What the gauge stores, as the INI store hands it back: a rectangle,
-    // and numbers and booleans as text.
-    QTest::newRow("floating") << QVariant(QRect(300, 200, 86, 32)) << QVariant("-1")
-                              << QVariant("true") << QRect(300, 200, 86, 32) << -1 << true;
-    QTest::newRow("left tab") << QVariant(QRect(0, 200, 18, 32)) << QVariant("0")
-                              << QVariant("false") << QRect(0, 200, 18, 32) << 0 << false;
-    QTest::newRow("top tab") << QVariant(QRect(300, 0, 32, 18)) << QVariant("1")
-                             << QVariant("false") << QRect(300, 0, 32, 18) << 1 << false;
-    QTest::newRow("right, half folded") << QVariant(QRect(980, 200, 44, 32)) << QVariant("2")
-                                        << QVariant("true") << QRect(980, 200, 44, 32) << 2 << true;
-    QTest::newRow("smallest sound: 18 x 18")
-        << QVariant(QRect(0, 0, 18, 18)) << QVariant("1") << QVariant("true") << QRect(0, 0, 18, 18)
-        << 1 << true;
-    // ... or, from another store, as typed values.
-    QTest::newRow("typed values") << QVariant(QRect(0, 200, 18, 32)) << QVariant(2)
-                                  << QVariant(false) << QRect(0, 200, 18, 32) << 2 << false;
-
-    QTest::newRow("nothing stored") << none << none << none << fallback << -1 << true;
-    QTest::newRow("geometry text")
-        << QVariant("garbage") << QVariant("0") << QVariant("false") << fallback << 0 << false;
-    QTest::newRow("geometry empty") << QVariant(QRect()) << none << none << fallback << -1 << true;
-    QTest::newRow("geometry zero")
-        << QVariant(QRect(0, 0, 0, 0)) << none << none << fallback << -1 << true;
-    QTest::newRow("geometry negative")
-        << QVariant(QRect(300, 200, -86, 32)) << none << none << fallback << -1 << true;
-    QTest::newRow("geometry 17 wide")
-        << QVariant(QRect(0, 200, 17, 32)) << none << none << fallback << -1 << true;
-    QTest::newRow("geometry 17 high")
-        << QVariant(QRect(300, 0, 32, 17)) << none << none << fallback << -1 << true;
-    QTest::newRow("geometry 87 wide")
-        << QVariant(QRect(300, 200, 87, 32)) << none << none << fallback << -1 << true;
-    QTest::newRow("geometry larger than the desktop")
-        << QVariant(QRect(0, 0, 5000, 5000)) << none << none << fallback << -1 << true;
-    QTest::newRow("geometry a point")
-        << QVariant(QPoint(300, 200)) << none << none << fallback << -1 << true;
-
-    QTest::newRow("side 3") << none << QVariant("3") << none << fallback << -1 << true;
-    QTest::newRow("side 7 typed") << none << QVariant(7) << none << fallback << -1 << true;
-    QTest::newRow("side -2") << none << QVariant("-2") << none << fallback << -1 << true;
-    QTest::newRow("side abc") << none << QVariant("abc") << none << fallback << -1 << true;
-    QTest::newRow("side 2abc") << none << QVariant("2abc") << none << fallback << -1 << true;
-    QTest::newRow("side empty") << none << QVariant("") << none << fallback << -1 << true;
-
-    QTest::newRow("showall banana") << none << none << QVariant("banana") << fallback << -1 << true;
-    QTest::newRow("showall empty") << none << none << QVariant("") << fallback << -1 << true;
-    QTest::newRow("showall a rectangle")
-        << none << none << QVariant(QRect(0, 0, 86, 32)) << fallback << -1 << true;
-}
-
-void tst_settings::storedState()
-{
-    QFETCH(QVariant, geometry);
-    QFETCH(QVariant, side);
-    QFETCH(QVariant, showall);
-    QFETCH(QRect, expectedGeometry);
-    QFETCH(int, expectedSide);
-    QFETCH(bool, expectedShowall);
-
-    const StoredState state = ::storedState(geometry, side, showall, QRect(924, 668, 86, 32));
-    QCOMPARE(state.geometry, expectedGeometry);
-    QCOMPARE(state.side, expectedSide);
-    QCOMPARE(state.showall, expectedShowall);
 }
 
 QTEST_MAIN(tst_settings)

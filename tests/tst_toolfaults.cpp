@@ -68,7 +68,6 @@ void tst_toolfaults::warnings()
     }
     QCOMPARE(given, warnings);
     QCOMPARE(tracker.toolTip(), tooltip);
-    QCOMPARE(tracker.any(), !tooltip.isEmpty());
 }
 
 QTEST_MAIN(tst_toolfaults)

@@ -84,49 +84,35 @@ private slots:
     void nothingLeftAfterManyRuns();
 
 private:
-    void writeScript(const QString &name, const QByteArray &body, bool executable = true);
-    QString inBin(const QString &text) const { return QString(text).replace("@DIR@", bin->path()); }
     void killRecorded();
 
-    QByteArray realPath;
-    std::unique_ptr<QTemporaryDir> bin;
+    FakeTools fakes;
 };
 
 void tst_toolrun::initTestCase()
 {
-    realPath = qgetenv("PATH");
     // What the runner must not rely on: a process that dies of a broken pipe.
     ::signal(SIGPIPE, SIG_DFL);
 }
 
 void tst_toolrun::init()
 {
-    bin = std::make_unique<QTemporaryDir>();
-    QVERIFY(bin->isValid());
-    qputenv("PATH", QFile::encodeName(bin->path()) + ':' + realPath);
+    fakes.init();
+    fakes.usePath();
 }
 
 void tst_toolrun::cleanup()
 {
     killRecorded();
-    bin.reset();
-    qputenv("PATH", realPath);
-}
-
-void tst_toolrun::writeScript(const QString &name, const QByteArray &body, bool executable)
-{
-    QVERIFY(::writeScript(bin->filePath(name), "#!/bin/bash\n" + inBin(QString::fromUtf8(body)).toUtf8(),
-                          executable));
+    fakes.cleanup();
 }
 
 // Leaves nothing a fake recorded running after a failed case.
 void tst_toolrun::killRecorded()
 {
-    if (!bin)
-        return;
-    const QStringList files = QDir(bin->path()).entryList({QStringLiteral("*.pid")});
+    const QStringList files = QDir(fakes.path()).entryList({QStringLiteral("*.pid")});
     for (const QString &name : files) {
-        QFile file(bin->filePath(name));
+        QFile file(fakes.filePath(name));
         const qint64 pid =
             file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
         if (pid > 0 && alive(pid))
@@ -157,11 +143,11 @@ void tst_toolrun::run_data()
         << "tool" << QByteArray("printf '[%s]' \"$@\"\n") << QStringList{"a b", "", "*", "$HOME"}
         << noInput << longWaitMs << true << true << QByteArray("[a b][][*][$HOME]");
     QTest::newRow("standard error thrown away")
-        << "tool" << QByteArray("echo wrong >&2\necho right\n") << none << noInput << longWaitMs << true
-        << true << QByteArray("right\n");
+        << "tool" << QByteArray("echo wrong >&2\necho right\n") << none << noInput << longWaitMs
+        << true << true << QByteArray("right\n");
     QTest::newRow("input fed, then its end")
-        << "tool" << QByteArray("cat\necho end\n") << none << QByteArray("line 1\nline 2") << longWaitMs
-        << true << true << QByteArray("line 1\nline 2end\n");
+        << "tool" << QByteArray("cat\necho end\n") << none << QByteArray("line 1\nline 2")
+        << longWaitMs << true << true << QByteArray("line 1\nline 2end\n");
     QTest::newRow("no input: its end at once")
         << "tool" << QByteArray("cat\necho end\n") << none << noInput << longWaitMs << true << true
         << QByteArray("end\n");
@@ -170,52 +156,52 @@ void tst_toolrun::run_data()
     QTest::newRow("1 MiB through the real cat")
         << "cat" << QByteArray() << none << mib << longWaitMs << true << true << mib;
     QTest::newRow("exit status 3 still finishes")
-        << "tool" << QByteArray("echo out\nexit 3\n") << none << noInput << longWaitMs << true << true
-        << QByteArray("out\n");
+        << "tool" << QByteArray("echo out\nexit 3\n") << none << noInput << longWaitMs << true
+        << true << QByteArray("out\n");
     QTest::newRow("killed by a signal still finishes")
-        << "tool" << QByteArray("echo out\nkill -9 $$\n") << none << noInput << longWaitMs << true << true
-        << QByteArray("out\n");
+        << "tool" << QByteArray("echo out\nkill -9 $$\n") << none << noInput << longWaitMs << true
+        << true << QByteArray("out\n");
     QTest::newRow("not on PATH") << "ferrowisp-no-such-tool" << QByteArray() << none << noInput
                                  << longWaitMs << false << false << QByteArray();
     QTest::newRow("on PATH but not executable")
         << "plain" << QByteArray("echo ran\n") << none << noInput << longWaitMs << false << false
         << QByteArray();
     QTest::newRow("absolute path, not executable")
-        << "@DIR@/plain" << QByteArray("echo ran\n") << none << noInput << longWaitMs << false << false
-        << QByteArray();
-    QTest::newRow("absolute path, a directory") << "@DIR@" << QByteArray() << none << noInput
+        << "$dir/plain" << QByteArray("echo ran\n") << none << noInput << longWaitMs << false
+        << false << QByteArray();
+    QTest::newRow("absolute path, a directory") << "$dir" << QByteArray() << none << noInput
                                                 << longWaitMs << false << false << QByteArray();
-    QTest::newRow("absolute path, missing") << "@DIR@/missing" << QByteArray() << none << noInput
+    QTest::newRow("absolute path, missing") << "$dir/missing" << QByteArray() << none << noInput
                                             << longWaitMs << false << false << QByteArray();
     QTest::newRow("absolute path, runs")
-        << "@DIR@/tool" << QByteArray("echo ran\n") << none << noInput << longWaitMs << true << true
+        << "$dir/tool" << QByteArray("echo ran\n") << none << noInput << longWaitMs << true << true
         << QByteArray("ran\n");
     // A hang: ended with what it started, what it wrote before kept.
     QTest::newRow("hangs in a child it waits for")
         << "tool"
-        << QByteArray("echo $$ > @DIR@/tool.pid\necho partial\n"
-                      "sleep 600 &\necho $! > @DIR@/child.pid\nwait\n")
+        << QByteArray("echo $$ > $dir/tool.pid\necho partial\n"
+                      "sleep 600 &\necho $! > $dir/child.pid\nwait\n")
         << none << noInput << 300 << true << false << QByteArray("partial\n");
     QTest::newRow("hangs deaf to TERM, HUP and INT")
         << "tool"
-        << QByteArray("trap '' TERM HUP INT\necho $$ > @DIR@/tool.pid\nprintf partial\n"
-                      "sleep 600 &\necho $! > @DIR@/child.pid\nsleep 600 &\nwait\n")
+        << QByteArray("trap '' TERM HUP INT\necho $$ > $dir/tool.pid\nprintf partial\n"
+                      "sleep 600 &\necho $! > $dir/child.pid\nsleep 600 &\nwait\n")
         << none << noInput << 300 << true << false << QByteArray("partial");
     QTest::newRow("never reads a large input, ends")
-        << "tool" << QByteArray("sleep 0.2\necho done\n") << none << big << longWaitMs << true << true
-        << QByteArray("done\n");
+        << "tool" << QByteArray("sleep 0.2\necho done\n") << none << big << longWaitMs << true
+        << true << QByteArray("done\n");
     QTest::newRow("never reads a large input, hangs")
-        << "tool" << QByteArray("echo $$ > @DIR@/tool.pid\nexec sleep 600\n") << none << big << 300
+        << "tool" << QByteArray("echo $$ > $dir/tool.pid\nexec sleep 600\n") << none << big << 300
         << true << false << QByteArray();
     // The broken pipe must neither end this process nor the run.
     QTest::newRow("closes its input unread")
-        << "tool" << QByteArray("exec 0<&-\nsleep 0.2\necho done\n") << none << big << longWaitMs << true
-        << true << QByteArray("done\n");
+        << "tool" << QByteArray("exec 0<&-\nsleep 0.2\necho done\n") << none << big << longWaitMs
+        << true << true << QByteArray("done\n");
     // Input written only as fast as it is read: a write of more than its
     // pipe has room for would wait, deaf to the deadline.
     QTest::newRow("reads some of its input, then hangs")
         << "tool"
-        << QByteArray("echo $$ > @DIR@/tool.pid\nhead -c 100000 >/dev/null\nexec sleep 600\n")
+        << QByteArray("echo $$ > $dir/tool.pid\nhead -c 100000 >/dev/null\nexec sleep 600\n")
         << none << big << 300 << true << false << QByteArray();
     // Gone with more in its pipe than one read takes.
     QTest::newRow("exits with a full enlarged pipe")
@@ -223,7 +209,8 @@ void tst_toolrun::run_data()
         << QStringList{"-e", "fcntl(STDOUT, 1031, 1048576) or die; print 'x' x 524288"} << noInput
         << longWaitMs << true << true << QByteArray(524288, 'x');
     QTest::newRow("reads a little of its input")
-        << "tool" << QByteArray("head -c 5\n") << none << big << longWaitMs << true << true << big.left(5);
+        << "tool" << QByteArray("head -c 5\n") << none << big << longWaitMs << true << true
+        << big.left(5);
 }
 
 void tst_toolrun::run()
@@ -238,10 +225,10 @@ void tst_toolrun::run()
     QFETCH(QByteArray, output);
 
     if (!script.isEmpty()) {
-        writeScript(QStringLiteral("tool"), script);
-        writeScript(QStringLiteral("plain"), script, false);
+        fakes.writeFake(QStringLiteral("tool"), script);
+        fakes.writeFake(QStringLiteral("plain"), script, false);
     }
-    program = inBin(program);
+    program = fakes.inDir(program);
 
     ToolProcess runner;
     int startSignals = 0;
@@ -263,7 +250,7 @@ void tst_toolrun::run()
 
     // Whatever it recorded has gone with it, by the time the call returned.
     for (const QString &name : {QStringLiteral("tool.pid"), QStringLiteral("child.pid")}) {
-        QFile file(bin->filePath(name));
+        QFile file(fakes.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const qint64 pid = file.readAll().trimmed().toLongLong();
@@ -278,7 +265,7 @@ void tst_toolrun::pathReadAtEachCall()
 {
     QTemporaryDir other;
     QVERIFY(other.isValid());
-    writeScript(QStringLiteral("tool"), "echo first\n");
+    fakes.writeFake(QStringLiteral("tool"), "echo first\n");
     QFile second(other.filePath(QStringLiteral("tool")));
     QVERIFY(second.open(QIODevice::WriteOnly));
     second.write("#!/bin/bash\necho second\n");
@@ -286,10 +273,12 @@ void tst_toolrun::pathReadAtEachCall()
     QVERIFY(second.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
 
     ToolProcess runner;
-    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, longWaitMs).output, QByteArray("first\n"));
-    qputenv("PATH", QFile::encodeName(other.path()) + ':' + QFile::encodeName(bin->path()));
-    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, longWaitMs).output, QByteArray("second\n"));
-    qputenv("PATH", realPath);
+    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, longWaitMs).output,
+             QByteArray("first\n"));
+    qputenv("PATH", QFile::encodeName(other.path()) + ':' + QFile::encodeName(fakes.path()));
+    QCOMPARE(runTool(&runner, QStringLiteral("tool"), {}, longWaitMs).output,
+             QByteArray("second\n"));
+    fakes.restorePath();
     QVERIFY(!runTool(&runner, QStringLiteral("tool"), {}, longWaitMs).started);
 }
 
@@ -297,7 +286,7 @@ void tst_toolrun::pathReadAtEachCall()
 // behind still holds its output open.
 void tst_toolrun::exitLeavingAChildOnItsOutput()
 {
-    writeScript(QStringLiteral("tool"), "sleep 600 &\necho $! > @DIR@/child.pid\necho done\n");
+    fakes.writeFake(QStringLiteral("tool"), "sleep 600 &\necho $! > $dir/child.pid\necho done\n");
     ToolProcess runner;
     QElapsedTimer clock;
     clock.start();
@@ -315,8 +304,8 @@ void tst_toolrun::exitLeavingAChildOnItsOutput()
 // be left, not even a zombie.
 void tst_toolrun::nothingLeftAfterManyRuns()
 {
-    writeScript(QStringLiteral("hang"), "sleep 600 &\nwait\n");
-    writeScript(QStringLiteral("deaf"), "exec 0<&-\necho done\n");
+    fakes.writeFake(QStringLiteral("hang"), "sleep 600 &\nwait\n");
+    fakes.writeFake(QStringLiteral("deaf"), "exec 0<&-\necho done\n");
     const QByteArray input = bytes(256 * 1024);
 
     ToolProcess runner;

@@ -1,3 +1,51 @@
 #include "diagnostics.h"
 
+#include <QDebug>
+
 Q_LOGGING_CATEGORY(lcFerrowisp, "ferrowisp")
+
+namespace {
+
+// `value` as the debug stream writes it (strings quoted, lists in brackets).
+template <typename Value> QString streamed(const Value &value)
+{
+    QString text;
+    QDebug(&text).nospace() << value;
+    return text;
+}
+
+} // namespace
+
+QString releasedLine(QPoint pos)
+{
+    return QStringLiteral("%1 %2").arg(pos.x()).arg(pos.y());
+}
+
+QString animationLine(bool showall)
+{
+    return showall ? QStringLiteral("animationfinished true")
+                   : QStringLiteral("animationfinished false");
+}
+
+QString popupAboveLine(int y)
+{
+    return QStringLiteral("no room below the gauge: process window above it at y %1").arg(y);
+}
+
+QString killedLine(const QStringList &pids)
+{
+    const QString command = QStringLiteral("kill ") + pids.join(QLatin1Char(' '));
+    return streamed(command) + QStringLiteral(" %1  program killed.").arg(pids.size());
+}
+
+QString killOutputLine(const QByteArray &output)
+{
+    return streamed(output);
+}
+
+QString killListLine(const QStringList &pids)
+{
+    QString text;
+    QDebug(&text) << pids;
+    return text.trimmed();
+}

@@ -2,9 +2,11 @@
 
 #include <QStringList>
 
-QString memFigure(int percent, bool unread)
+QString memFigure(int percent, bool tried, bool sampled)
 {
-    return unread ? QStringLiteral("?") : QString::number(percent);
+    if (tried && !sampled)
+        return QStringLiteral("?");
+    return QString::number(percent);
 }
 
 QString gaugeDescription(const QString &figure, const QString &up, const QString &down)

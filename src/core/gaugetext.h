@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// The figure on the ball: the memory percentage without a percent sign, or
-// "?" once a sample has been taken and none of them gave a figure (nothing
-// is made up before that; the starting 0 shows).
-QString memFigure(int percent, bool unread);
+// The figure on the ball: the memory in use in percent, without a percent
+// sign, or "?" once a sample has been tried and none has given a figure yet.
+// Before the first try the figure is the start value (nothing is made up).
+QString memFigure(int percent, bool tried, bool sampled);
 
 // What a screen reader reads of the gauge: the figure on the ball followed
 // by "%" (a "?" stays bare), then the upload and download texts exactly as

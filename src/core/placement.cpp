@@ -168,12 +168,6 @@ QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above)
 {
     const int right = area.x() + area.width();
     const int bottom = area.y() + area.height();
-    int x = gauge.x();
-    if (x > right - popup.width())
-        x = right - popup.width();
-    else if (x < area.left())
-        x = area.left();
-
     // Below only where the whole window fits under the gauge: one pushed up
     // into the area from there would cover the gauge. Where it fits on
     // neither side (a low monitor), the gauge's distance to the bottom
@@ -183,7 +177,7 @@ QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above)
     const bool fitsAbove = gauge.y() - popupGapAbove - popup.height() >= area.top();
     *above = !fitsBelow && (fitsAbove || bottom - gauge.y() < popup.height());
     const int y = *above ? gauge.y() - popup.height() - popupGapAbove : below;
-    return QPoint(into(x, area.left(), right - popup.width()),
+    return QPoint(into(gauge.x(), area.left(), right - popup.width()),
                   into(y, area.top(), bottom - popup.height()));
 }
 

@@ -9,6 +9,8 @@
 // stored value can be checked after the fact.
 enum Side : int { Floating = -1, LeftEdge = 0, TopEdge = 1, RightEdge = 2 };
 
+// The end-to-end harness (tests/e2e/desktop.py) keeps one copy of the
+// gauge's and the tab's sizes.
 constexpr int gaugeWidth = 86;
 constexpr int gaugeHeight = 32;
 constexpr int tabThickness = 18; // the folded gauge shows this much of itself

@@ -22,8 +22,6 @@ public:
     // and an empty text when nothing changed.
     QString record(const QString &tool, ToolFault fault);
 
-    bool any() const { return !failing.isEmpty(); }
-
     // The tools that cannot be run and why, a line each, in the gauge's
     // language; empty when every tool works.
     QString toolTip() const;

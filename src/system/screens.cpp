@@ -6,8 +6,7 @@
 
 QSize desktopSize()
 {
-    // The bounding box of the screens that make up the desktop, as the
-    // desktop widget reports it.
+    // The bounding box of the screens that make up the desktop.
     const QScreen *primary = QGuiApplication::primaryScreen();
     return primary ? primary->virtualGeometry().size() : QSize();
 }

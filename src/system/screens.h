@@ -8,7 +8,8 @@
 class QScreen;
 class QTimer;
 
-// Width and height of the whole desktop, as the desktop widget reports them.
+// Width and height of the whole desktop: the box around every monitor's
+// area, in logical pixels.
 QSize desktopSize();
 
 // The monitors as the toolkit sees them now, in logical pixels.

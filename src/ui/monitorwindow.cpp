@@ -5,9 +5,11 @@
 #include "killpids.h"
 #include "monitot.h"
 #include "outsidetext.h"
+#include "processlayout.h"
 #include "processrows.h"
 #include "screens.h"
 #include "theme.h"
+#include "ticklist.h"
 #include "toolrun.h"
 #include "warningbox.h"
 
@@ -49,7 +51,7 @@ monitorwindow::monitorwindow(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 
     QTableWidget *table = ui->tableWidget;
-    table->setColumnCount(4);
+    table->setColumnCount(processColumns);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The header's own minimum section width follows the font's widest glyph
@@ -57,14 +59,14 @@ monitorwindow::monitorwindow(QWidget *parent)
     // past the table's right edge; no column here is narrower than 30.
     table->horizontalHeader()->setMinimumSectionSize(30);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->horizontalHeader()->resizeSection(0, 120);
-    table->horizontalHeader()->resizeSection(1, 40);
-    table->horizontalHeader()->resizeSection(2, 40);
-    table->horizontalHeader()->resizeSection(3, 30);
-    table->horizontalHeader()->setFixedHeight(20);
-    table->verticalHeader()->setDefaultSectionSize(25);
+    table->horizontalHeader()->resizeSection(NameColumn, nameColumnWidth);
+    table->horizontalHeader()->resizeSection(CpuColumn, cpuColumnWidth);
+    table->horizontalHeader()->resizeSection(MemColumn, memColumnWidth);
+    table->horizontalHeader()->resizeSection(TickColumn, tickColumnWidth);
+    table->horizontalHeader()->setFixedHeight(tableHeaderHeight);
+    table->verticalHeader()->setDefaultSectionSize(tableRowHeight);
     table->setFrameShape(QFrame::NoFrame);
-    table->setFixedSize(230, 250);
+    table->setFixedSize(tableWidth, tableHeight);
     // Names and command lines are the processes' own: shown as written.
     table->setItemDelegate(new VisibleTextDelegate(table));
     PlainToolTips::install(table);
@@ -76,7 +78,7 @@ monitorwindow::monitorwindow(QWidget *parent)
         button->installEventFilter(this);
 
     adjustSize();
-    setFixedSize(230, 320);
+    setFixedSize(processWindowWidth, processWindowHeight);
 
     command = psPipeline(ProcessOrder::ByMemory);
     process = new ToolProcess(this);
@@ -125,20 +127,20 @@ bool monitorwindow::getinfo()
                 auto *item = new QTableWidgetItem();
                 item->setData(Qt::BackgroundRole, background);
                 switch (c) {
-                case 0:
+                case NameColumn:
                     item->setData(Qt::WhatsThisRole, row.pid);
                     item->setData(Qt::DisplayRole, row.name);
                     item->setData(Qt::ToolTipRole, row.command);
                     break;
-                case 1:
+                case CpuColumn:
                     item->setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
                     item->setData(Qt::DisplayRole, row.cpu);
                     break;
-                case 2:
+                case MemColumn:
                     item->setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
                     item->setData(Qt::DisplayRole, row.mem);
                     break;
-                case 3:
+                case TickColumn:
                     if (row.root) {
                         item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
                     } else {
@@ -168,13 +170,7 @@ bool monitorwindow::getinfo()
 
 bool monitorwindow::pidselected(const QString &pid)
 {
-    for (const QString &ticked : qAsConst(killlist)) {
-        if (ticked == pid) {
-            keptlist.append(ticked);
-            return true;
-        }
-    }
-    return false;
+    return carryTick(killlist, pid, &keptlist);
 }
 
 void monitorwindow::stop_hide()
@@ -212,7 +208,6 @@ void monitorwindow::on_pushButton_clicked()
     // no splitting, nothing that kill would read as a process group.
     const QStringList pids = killablePids(killlist);
     if (!pids.isEmpty()) {
-        const QString text = QStringLiteral("kill ") + pids.join(QLatin1Char(' '));
         ToolProcess killing;
         // kill says on its standard error which pids it could not signal.
         const ToolRun run = runTool(&killing, QStringLiteral("kill"), pids, toolFinishMs,
@@ -220,8 +215,8 @@ void monitorwindow::on_pushButton_clicked()
         if (auto *gauge = qobject_cast<monitot *>(parent()))
             gauge->toolran(QStringLiteral("kill"), run.fault);
         if (run.started && run.finished)
-            qCDebug(lcFerrowisp) << text << pids.size() << " program killed.";
-        qCDebug(lcFerrowisp) << run.output;
+            qCDebug(lcFerrowisp).noquote() << killedLine(pids);
+        qCDebug(lcFerrowisp).noquote() << killOutputLine(run.output);
         const QVector<KillRefusal> refusals =
             killRefusals(pids, outputText(run.output), run.started && run.finished);
         if (!refusals.isEmpty())
@@ -237,7 +232,7 @@ void monitorwindow::showRefusals(const QVector<KillRefusal> &refusals)
     QMap<QString, QString> names;
     const QTableWidget *table = ui->tableWidget;
     for (int r = 0; r < table->rowCount(); ++r) {
-        if (const QTableWidgetItem *first = table->item(r, 0))
+        if (const QTableWidgetItem *first = table->item(r, NameColumn))
             names.insert(first->whatsThis(), first->text());
     }
     const QString text = killRefusalText(refusals, names);
@@ -255,32 +250,21 @@ void monitorwindow::on_tableWidget_itemSelectionChanged()
 {
     // Also runs while a refresh rebuilds the table, when rows may still be
     // empty: then there is nothing to remember.
-    const QTableWidgetItem *first = ui->tableWidget->item(ui->tableWidget->currentRow(), 0);
+    const QTableWidgetItem *first =
+        ui->tableWidget->item(ui->tableWidget->currentRow(), NameColumn);
     if (first)
         selectedpid = first->whatsThis();
 }
 
 void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
 {
-    if (!item || item->tableWidget() != ui->tableWidget || item->column() != 3)
+    if (!item || item->tableWidget() != ui->tableWidget || item->column() != TickColumn)
         return;
-    const QTableWidgetItem *first = ui->tableWidget->item(item->row(), 0);
+    const QTableWidgetItem *first = ui->tableWidget->item(item->row(), NameColumn);
     const QString pid = first ? first->whatsThis() : QString();
-
-    switch (item->checkState()) {
-    case Qt::Checked:
-        // A click beside the box leaves it ticked: the pid is listed once.
-        if (!pid.isEmpty() && !killlist.contains(pid))
-            killlist.append(pid);
-        break;
-    case Qt::Unchecked:
-        killlist.removeOne(pid);
-        break;
-    case Qt::PartiallyChecked:
-        break;
-    }
+    killlist = toggledTick(killlist, pid, item->checkState());
     nametick(item);
-    qCDebug(lcFerrowisp) << killlist;
+    qCDebug(lcFerrowisp).noquote() << killListLine(killlist);
 }
 
 bool monitorwindow::eventFilter(QObject *watched, QEvent *event)
@@ -338,7 +322,7 @@ void monitorwindow::moveselection(int step)
     const int row =
         selected.isEmpty() ? 0 : qBound(0, selected.first().row() + step, table->rowCount() - 1);
     table->selectRow(row);
-    table->scrollTo(table->model()->index(row, 0));
+    table->scrollTo(table->model()->index(row, NameColumn));
 }
 
 void monitorwindow::tickselected()
@@ -347,7 +331,7 @@ void monitorwindow::tickselected()
     const QModelIndexList selected = table->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    QTableWidgetItem *box = table->item(selected.first().row(), 3);
+    QTableWidgetItem *box = table->item(selected.first().row(), TickColumn);
     if (!box)
         return;
     if (box->flags() & Qt::ItemIsUserCheckable)

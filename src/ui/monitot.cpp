@@ -3,6 +3,7 @@
 
 #include "desktoppointer.h"
 #include "diagnostics.h"
+#include "gaugeface.h"
 #include "gaugetext.h"
 #include "memstats.h"
 #include "monitorwindow.h"
@@ -115,8 +116,6 @@ monitot::monitot(QWidget *parent)
     upspeed = QStringLiteral("↑0K");
     downspeed = QStringLiteral("↓0K");
     dragoffset = QPoint(0, 0);
-    lastup = 0;
-    lastdown = 0;
     side = Floating;
     showall = true;
 
@@ -197,8 +196,7 @@ void monitot::timeout()
         getnetspeed();
     } else {
         // The first sample after unfolding starts afresh.
-        lastup = 0;
-        lastdown = 0;
+        speeds.reset();
     }
     getmemused();
     describe();
@@ -251,7 +249,7 @@ void monitot::describe()
 {
     // Folded, the gauge draws no speeds, and a screen reader hears none.
     const QString text =
-        gaugeDescription(memFigure(mempercent, memtried && !memsampled),
+        gaugeDescription(memFigure(mempercent, memtried, memsampled),
                          showall ? upspeed : QString(), showall ? downspeed : QString());
     // Every change reaches the accessibility bus as an event: the same
     // figures a second later are none.
@@ -273,11 +271,7 @@ void monitot::getnetspeed()
     if (text.isEmpty())
         return;
 
-    const NetTotals totals = netTotalsFromIpLink(text);
-    upspeed = sampleText(QStringLiteral("↑"), lastup, totals.up);
-    lastup = totals.up;
-    downspeed = sampleText(QStringLiteral("↓"), lastdown, totals.down);
-    lastdown = totals.down;
+    speeds.sample(netTotalsFromIpLink(text), &upspeed, &downspeed);
 }
 
 void monitot::getmemused()
@@ -297,15 +291,10 @@ void monitot::getmemused()
 
 const QPixmap &monitot::texture(int percent)
 {
-    // Where the gauge is drawn at more than one device pixel per pixel, the
-    // images made at twice the resolution, so the ball stays sharp.
-    const int scale = devicePixelRatioF() > 1 ? 2 : 1;
+    const int scale = textureScale(devicePixelRatioF());
     QPixmap &image = textures[static_cast<int>(memLevel(percent))];
     if (image.isNull() || image.devicePixelRatio() != scale) {
-        QString path = textureFor(percent);
-        if (scale > 1)
-            path.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
-        image = QPixmap(path);
+        image = QPixmap(texturePath(percent, scale));
         image.setDevicePixelRatio(scale);
     }
     return image;
@@ -313,68 +302,42 @@ const QPixmap &monitot::texture(int percent)
 
 void monitot::paintEvent(QPaintEvent *event)
 {
+    const GaugeFace face = gaugeFace(side, showall);
     QFont font;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    if (showall) {
+    if (face.panel) {
         QLinearGradient panel(0, 0, 0, gaugeHeight);
         panel.setColorAt(0, Qt::white);
         panel.setColorAt(1, QColor(224, 224, 224));
         painter.setBrush(panel);
         painter.setPen(outline(QColor(210, 210, 210)));
-        painter.drawRoundedRect(QRectF(1, 1, 84, 30), 15, 15, Qt::AbsoluteSize);
+        painter.drawRoundedRect(face.panelRect, ballRadius, ballRadius, Qt::AbsoluteSize);
 
         font.setPixelSize(11);
         painter.setFont(font);
         painter.setPen(outline(Qt::red));
-        painter.drawText(QRectF(29, 2, 58, 14), Qt::AlignLeft | Qt::AlignVCenter, upspeed);
+        painter.drawText(face.upRect, Qt::AlignLeft | Qt::AlignVCenter, upspeed);
         painter.setPen(outline(QColor(60, 150, 21)));
-        painter.drawText(QRectF(29, 16, 58, 14), Qt::AlignLeft | Qt::AlignVCenter, downspeed);
+        painter.drawText(face.downRect, Qt::AlignLeft | Qt::AlignVCenter, downspeed);
     }
 
-    // The lowest rows of the window come from the texture's bright half: the
-    // liquid rises 3 px for every 10 %.
     const QPixmap &image = texture(mempercent);
-    const int scale = qRound(image.devicePixelRatio());
-    const QPixmap window =
-        image.copy(QRect(0, textureRow(mempercent) * scale, 30 * scale, 30 * scale));
+    const QPixmap window = image.copy(textureWindow(mempercent, qRound(image.devicePixelRatio())));
     painter.setBrush(QBrush(Qt::green, window));
+    painter.setBrushOrigin(face.textureOrigin);
     painter.setPen(outline(QColor(210, 210, 210)));
+    painter.drawRoundedRect(face.ball, ballRadius, ballRadius, Qt::AbsoluteSize);
 
-    const bool tab = !showall;
-    QRectF ball(1, 1, 30, 30);
-    if (tab && side == TopEdge)
-        painter.translate(0, -14);
-    else if (tab && side == LeftEdge)
-        ball = QRectF(-13, 1, 30, 30);
-    painter.drawRoundedRect(ball, 15, 15, Qt::AbsoluteSize);
-
-    // Until a sample has given a figure, none is made up.
-    const QString number = memFigure(mempercent, memtried && !memsampled);
+    const QString number = memFigure(mempercent, memtried, memsampled);
     const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    QRectF shadow(2, 1, 30, 30);
-    QRectF figure(1, 1, 30, 30);
-    if (tab) {
-        if (side == LeftEdge) {
-            shadow = QRectF(0, 1, 18, 30);
-            figure = QRectF(-1, 1, 18, 30);
-        } else if (side == TopEdge) {
-            shadow = QRectF(2, -1, 30, 18);
-            figure = QRectF(1, -1, 30, 18);
-        } else {
-            shadow = QRectF(2, 1, 18, 30);
-            figure = QRectF(1, 1, 18, 30);
-        }
-    }
-    painter.setPen(outline(tab ? QColor(150, 150, 150) : QColor(180, 180, 180)));
-    font.setPixelSize(tab ? 12 : 16);
+    painter.setPen(outline(face.panel ? QColor(180, 180, 180) : QColor(150, 150, 150)));
+    font.setPixelSize(face.figurePixels);
     painter.setFont(font);
-    if (tab && side == TopEdge)
-        painter.translate(0, 14);
-    painter.drawText(shadow, centred, number);
+    painter.drawText(face.shadow, centred, number);
     painter.setPen(outline(QColor(255, 255, 255)));
-    painter.drawText(figure, centred, number);
+    painter.drawText(face.figure, centred, number);
 
     QWidget::paintEvent(event);
 }
@@ -495,15 +458,14 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
         bool above = false;
         const QPoint at = popupPosition(pos(), killer->size(), screen.available, &above);
         if (above)
-            qCDebug(lcFerrowisp) << "QApplication::desktop()->height()-this->y() < killer->height()"
-                                 << at.y();
+            qCDebug(lcFerrowisp).noquote() << popupAboveLine(at.y());
         killer->move(at);
         killer->getinfo();
         killer->show();
         killer->activateWindow();
     }
 
-    qCDebug(lcFerrowisp) << x() << y();
+    qCDebug(lcFerrowisp).noquote() << releasedLine(pos());
     clicked = true;
     saveset();
     // A window manager answers the move a moment later, or never: what is
@@ -598,7 +560,7 @@ void monitot::fold()
 void monitot::animationfinished()
 {
     showall = width() >= gaugeWidth;
-    qCDebug(lcFerrowisp) << "animationfinished" << showall;
+    qCDebug(lcFerrowisp).noquote() << animationLine(showall);
     // An enter or leave that came while the animation ran was ignored or
     // put off: the gauge now follows where the pointer really is, asked once
     // the window manager has placed the window. Not at the end of such a

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "gaugeface.h"
 #include "placement.h"
 #include "toolfaults.h"
 
@@ -86,8 +87,7 @@ private:
     bool showall;
     ToolProcess *process;
     QTimer *timer;
-    qint64 lastup;
-    qint64 lastdown;
+    SpeedSampler speeds; // lastup and lastdown: the byte totals of the last sample
     QPoint dragoffset;
     QAction *quitaction;
     QAction *monitoraction;

@@ -23,9 +23,20 @@ import tempfile
 import time
 import zlib
 
+# The one copy of the program's sizes and of the debug lines these tests
+# read. The sizes come from src/core/placement.h (the gauge, its tab) and
+# src/core/processlayout.h (the process window, its table); the lines from
+# src/core/diagnostics.h, whose definitions tst_diagnostics pins word for
+# word. A change there comes here.
 GAUGE_W, GAUGE_H = 86, 32
 TAB = 18
 POPUP_W, POPUP_H = 230, 320
+COLUMN_W = (120, 40, 40, 30)  # name, CPU, memory, tick
+ROW_H = 25
+# animationLine(): "animationfinished true" or "animationfinished false".
+ANIMATION_LINE = "animationfinished"
+# killListLine() of one ticked pid: ("1234").
+ONE_TICK_LINE = re.compile(r'^\("(\d+)"\)$', re.M)
 
 _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
@@ -64,6 +75,18 @@ def wait_until(predicate, timeout=PATIENCE, step=0.05):
         if time.monotonic() >= end:
             return None
         time.sleep(step)
+
+
+def write_figures(path, percent):
+    """Writes, in the form of procps-ng's `free -m`, a memory of `percent` in
+    use, for a fake free that prints the file (FERROWISP_E2E_FREE)."""
+    total, available = 10000, 10000 - percent * 100
+    with open(path + ".new", "w") as f:
+        f.write("               total        used        free      shared  buff/cache   available\n"
+                f"Mem:           {total}        {total - available}       {available}"
+                f"          12        1251       {available}\n"
+                "Swap:              0           0           0\n")
+    os.replace(path + ".new", path)  # the gauge never reads half a file
 
 
 # --- images ---------------------------------------------------------------
@@ -544,7 +567,7 @@ class MonitorsDesktop(Desktop):
         self.monitors = list(monitors)
 
 
-class Gadget:
+class Gauge:
     """The real ferrowisp binary running on a Desktop."""
 
     def __init__(self, desktop, extra_env=None, path_prefix=None, command_prefix=None):
@@ -602,7 +625,7 @@ class Gadget:
     def animations(self):
         """How many fold or unfold animations have ended (the gauge logs
         each one)."""
-        return self.diagnostics().count("animationfinished")
+        return self.diagnostics().count(ANIMATION_LINE)
 
     def hover(self, x, y, expected):
         """Moves the pointer to (x, y) and waits for the fold or unfold this
@@ -648,7 +671,7 @@ class Gadget:
         popup = self.wait_popup(True)
         px, py, _, _ = self.desktop.geometry(popup)
         self.desktop.click(px + TICK[0], py + TICK[1])
-        ticked = wait_until(lambda: re.search(r'^\("(\d+)"\)$', self.diagnostics(), re.M))
+        ticked = wait_until(lambda: ONE_TICK_LINE.search(self.diagnostics()))
         check(ticked, f"ticking the first row listed nothing; log:\n{self.log()}")
         return popup, (px, py), int(ticked.group(1))
 
@@ -673,10 +696,10 @@ class Gadget:
             raise Failure("ferrowisp did not end after 退出")
 
 
-# The process window: the table starts 70 px down the window, rows are 25 px
-# tall and the columns 120, 40, 40 and 30 px wide; the tick box sits at the
-# left of the fourth column, the kill button at the top left of the window.
-TICK = (120 + 40 + 40 + 9, 70 + 25 // 2)
+# The process window: the table starts 70 px down the window; the tick box
+# sits 9 px into the fourth column, the kill button at the top left of the
+# window.
+TICK = (sum(COLUMN_W[:3]) + 9, 70 + ROW_H // 2)
 KILL = (50, 25)
 
 _HOG = r"""

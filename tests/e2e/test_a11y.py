@@ -15,7 +15,7 @@ import sys
 
 import a11ybus
 from a11ybus import Bus, find, show
-from desktop import Desktop, Gadget, as_user, check, log, main, wait_until
+from desktop import Desktop, Gauge, as_user, check, log, main, wait_until, write_figures
 
 FREE = """#!/bin/sh
 # Prints what the test last wrote, in the form of procps-ng's free -m, and
@@ -42,16 +42,6 @@ time.sleep(600)
 """ % (HOG_NAME, HOG_MIB)
 
 TICKED, UNTICKED, NO_BOX = "已勾选", "未勾选", "不可勾选"
-
-
-def write_figures(path, percent):
-    total, available = 10000, 10000 - percent * 100
-    with open(path + ".new", "w") as f:
-        f.write("               total        used        free      shared  buff/cache   available\n"
-                f"Mem:           {total}        {total - available}       {available}"
-                f"          12        1251       {available}\n"
-                "Swap:              0           0           0\n")
-    os.replace(path + ".new", path)  # the gadget never reads half a file
 
 
 def gauge_of(tree):
@@ -109,7 +99,7 @@ def test_screen_reader():
         hog = d.spawn(args, "memory hog", stdout=subprocess.PIPE, text=True, cwd="/")
         check(hog.stdout.readline().strip() == "ready", "the memory hog did not start")
 
-        g = Gadget(d, extra_env={"FERROWISP_E2E_FREE": figures,
+        g = Gauge(d, extra_env={"FERROWISP_E2E_FREE": figures,
                                  "DBUS_SESSION_BUS_ADDRESS": bus.address},
                    path_prefix=fake)
         pid = g.proc.pid

@@ -6,7 +6,7 @@ takes the same colour."""
 
 import os
 
-from desktop import Desktop, Gadget, check, main, near, read_png, wait_until
+from desktop import Desktop, Gauge, check, main, near, read_png, wait_until, write_figures
 
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "ui", "resources")
 TEXTURES = {name: read_png(os.path.join(RESOURCES, name + ".png")) for name in ("green", "yellow", "red")}
@@ -16,16 +16,6 @@ FREE = """#!/bin/sh
 # Prints what the test last wrote, in the form of procps-ng's free -m.
 cat "$FERROWISP_E2E_FREE"
 """
-
-
-def write_figures(path, percent):
-    total, available = 10000, 10000 - percent * 100
-    with open(path + ".new", "w") as f:
-        f.write("               total        used        free      shared  buff/cache   available\n"
-                f"Mem:           {total}        {total - available}       {available}"
-                f"          12        1251       {available}\n"
-                "Swap:              0           0           0\n")
-    os.replace(path + ".new", path)  # the gadget never reads half a file
 
 
 def classify(colour):
@@ -72,7 +62,7 @@ def test_levels():
         os.chmod(os.path.join(fake, "free"), 0o755)
         figures = os.path.join(d.root, "figures")
         write_figures(figures, 20)
-        g = Gadget(d, extra_env={"FERROWISP_E2E_FREE": figures}, path_prefix=fake)
+        g = Gauge(d, extra_env={"FERROWISP_E2E_FREE": figures}, path_prefix=fake)
 
         for percent in (20, 64, 65, 79, 80, 95):
             write_figures(figures, percent)

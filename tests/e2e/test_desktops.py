@@ -18,7 +18,7 @@ import subprocess
 import sys
 import time
 
-from desktop import (Desktop, Failure, Gadget, GAUGE_W, GAUGE_H, PATIENCE, TAB,
+from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, PATIENCE, TAB,
                      check, log, start_openbox, wait_until)
 
 SKIP = 77
@@ -251,7 +251,7 @@ def scenario(d, name, bare_desktop=True, wayland=False):
     state = {}
 
     def first_place():
-        state["g"] = Gadget(d)
+        state["g"] = Gauge(d)
         state["g"].wait_geometry((W - 100, H - 100, GAUGE_W, GAUGE_H))
 
     steps.run("first place", first_place)
@@ -393,12 +393,12 @@ def scenario(d, name, bare_desktop=True, wayland=False):
     steps.run("context menu, quit", menu_and_quit)
 
     def restart():
-        again = Gadget(d)
+        again = Gauge(d)
         again.wait_geometry(right_docked)
         # Folded on its edge when it ends, it comes back folded there.
         again.hover(*AWAY, right_tab)
         d.end(again.proc)
-        again = Gadget(d)
+        again = Gauge(d)
         again.wait_geometry(right_tab)
         d.end(again.proc)
 

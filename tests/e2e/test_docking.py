@@ -4,7 +4,7 @@ into a tab when the pointer leaves and unfolds when it comes back."""
 
 import time
 
-from desktop import Desktop, Gadget, GAUGE_W, GAUGE_H, TAB, check, main
+from desktop import Desktop, Gauge, GAUGE_W, GAUGE_H, TAB, check, main
 
 W, H = 1024, 768
 AWAY = (300, 400)  # empty desktop, far from every edge position below
@@ -21,7 +21,7 @@ def fold_and_unfold(d, g, docked, tab):
 
 def test_edges():
     with Desktop(W, H, "dock") as d:
-        g = Gadget(d)
+        g = Gauge(d)
         g.wait_geometry((W - 100, H - 100, GAUGE_W, GAUGE_H))
 
         # Top: dropped at (500, -5), pulled to y 0; the tab keeps the corner.

@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import sys
 
-from desktop import Desktop, Gadget, GAUGE_H, GAUGE_W, check, log, main, wait_until
+from desktop import Desktop, Gauge, GAUGE_H, GAUGE_W, check, log, main, wait_until
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for this test
 W, H = 1024, 768
@@ -26,9 +26,9 @@ def corner(desktop, wid):
             value("Height"))
 
 
-def stored_place(gadget):
+def stored_place(gauge):
     """(side, (x, y, w, h)) from the settings file, or None before a save."""
-    text = gadget.stored()
+    text = gauge.stored()
     side = re.search(r"^side=(-?\d+)", text, re.M)
     rect = re.search(r"^geometry=@Rect\((-?\d+) (-?\d+) (\d+) (\d+)\)", text, re.M)
     if not side or not rect:
@@ -75,7 +75,7 @@ class XfwmDesktop(Desktop):
 
 def test_xfwm4_right_tab_flush():
     with XfwmDesktop(W, H, name="follow-xfwm4") as d:
-        g = Gadget(d)
+        g = Gauge(d)
         check(wait_until(lambda: corner(d, g.gauge)[2:] == (GAUGE_W, GAUGE_H)),
               f"the gauge is {corner(d, g.gauge)}")
         x, y, _, _ = corner(d, g.gauge)
@@ -96,7 +96,7 @@ def test_xfwm4_right_tab_flush():
         d.end(g.proc)
         check(stored_place(g) == (2, tab), f"stored {stored_place(g)}, expected side 2 at {tab}")
         # and is where the next start puts it.
-        again = Gadget(d)
+        again = Gauge(d)
         check(wait_until(lambda: corner(d, again.gauge) == tab),
               f"restarted, the tab is at {corner(d, again.gauge)}, not {tab}")
 
@@ -128,7 +128,7 @@ class WestonDesktop(Desktop):
 
 def test_weston_stores_where_the_gauge_is():
     with WestonDesktop(W, H, name="follow-weston") as d:
-        g = Gadget(d)
+        g = Gauge(d)
         check(wait_until(lambda: corner(d, g.gauge)[2:] == (GAUGE_W, GAUGE_H)),
               f"the gauge is {corner(d, g.gauge)}")
         start = corner(d, g.gauge)

@@ -5,7 +5,7 @@ process window's first row; ticking it and pressing 杀 死 ends it."""
 import os
 import subprocess
 
-from desktop import KILL, PATIENCE, Desktop, Gadget, check, log, main, start_hog
+from desktop import KILL, PATIENCE, Desktop, Gauge, check, log, main, start_hog
 
 HOG_MIB = 1536
 
@@ -15,7 +15,7 @@ def test_kill_the_hog():
         # Root's rows have no tick box: as root, the hog runs as nobody.
         hog = start_hog(d, HOG_MIB, (65534, 65534) if os.geteuid() == 0 else None)
         log(f"hog pid {hog.pid}")
-        g = Gadget(d)
+        g = Gauge(d)
         popup, (px, py), ticked = g.tick_first_row()
         check(ticked == hog.pid, f"the first row is pid {ticked}, not the hog {hog.pid}")
 

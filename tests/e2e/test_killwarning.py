@@ -4,7 +4,7 @@ kill leaves it running and a warning box names it, its pid and why."""
 
 import os
 
-from desktop import KILL, Desktop, Gadget, as_user, check, log, main, start_hog, wait_until
+from desktop import KILL, Desktop, Gauge, as_user, check, log, main, start_hog, wait_until
 
 NOBODY = (65534, 65534)
 OTHER = (4321, 4321)  # another ordinary user, not root: its rows can be ticked
@@ -20,7 +20,7 @@ def test_kill_refused():
         hog = start_hog(d, HOG_MIB, OTHER)
         log(f"hog pid {hog.pid}, uid {OTHER[0]}")
 
-        g = Gadget(d, command_prefix=as_user(*NOBODY))
+        g = Gauge(d, command_prefix=as_user(*NOBODY))
         popup, (px, py), ticked = g.tick_first_row()
         check(ticked == hog.pid, f"the first row is not the hog {hog.pid}; log:\n{g.log()}")
 

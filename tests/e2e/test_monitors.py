@@ -11,7 +11,7 @@ FERROWISP_SHOTS, when set, names a folder for a screenshot of the desk."""
 import os
 import sys
 
-from desktop import (GAUGE_W, GAUGE_H, POPUP_W, POPUP_H, TAB, Gadget, MonitorsDesktop, check,
+from desktop import (GAUGE_W, GAUGE_H, POPUP_W, POPUP_H, TAB, Gauge, MonitorsDesktop, check,
                      have_dummy_xorg, log, main, wait_until)
 
 PRIMARY = (1024, 768, 0, 0)
@@ -21,7 +21,7 @@ AWAY = (300, 400)
 
 def test_two_monitors():
     with MonitorsDesktop([PRIMARY, LOWER]) as d:
-        g = Gadget(d)
+        g = Gauge(d)
         # On the primary: the bounding box's spot (1948, 668) is on neither.
         g.wait_geometry((924, 668, GAUGE_W, GAUGE_H))
 

@@ -7,7 +7,7 @@ import os
 import subprocess
 import time
 
-from desktop import (Desktop, Gadget, GAUGE_W, GAUGE_H, POPUP_W, POPUP_H, check, log, main,
+from desktop import (Desktop, Gauge, GAUGE_W, GAUGE_H, POPUP_W, POPUP_H, check, log, main,
                      near, wait_until)
 
 GREEN = (50, 162, 106)
@@ -29,7 +29,7 @@ def click_gauge(d, g):
 
 def opens_above_near_the_bottom(width, height):
     with Desktop(width, height, "popup") as d:
-        g = Gadget(d)
+        g = Gauge(d)
         g.wait_geometry((width - 100, height - 100, GAUGE_W, GAUGE_H))
         click_gauge(d, g)
         popup = g.wait_popup(True)
@@ -62,7 +62,7 @@ def test_first_placement_1600x900():
 
 def test_below_and_focus():
     with Desktop(1024, 768, "focus") as d:
-        g = Gadget(d)
+        g = Gauge(d)
         g.grab_and_drop((410, 210))
         g.wait_geometry((400, 200, GAUGE_W, GAUGE_H))
         check(g.popup() is None, "a drag opened the process window")

@@ -6,7 +6,7 @@ import os
 import re
 import time
 
-from desktop import Desktop, Gadget, GAUGE_W, GAUGE_H, TAB, check, main
+from desktop import Desktop, Gauge, GAUGE_W, GAUGE_H, TAB, check, main
 
 W, H = 1024, 768
 
@@ -24,7 +24,7 @@ def read_settings(path):
 def test_quit_and_restore():
     with Desktop(W, H, "quit") as d:
         settings = os.path.join(d.config, "Quorvel", "Ferrowisp.conf")
-        g = Gadget(d)
+        g = Gauge(d)
         # Docked on the left edge and folded: nothing like the first start.
         g.grab_and_drop((5, 300))
         g.wait_geometry((0, 290, GAUGE_W, GAUGE_H))
@@ -44,7 +44,7 @@ def test_quit_and_restore():
 
         # Started again with the pointer elsewhere, it comes back as it was.
         d.move(300, 400)
-        again = Gadget(d)
+        again = Gauge(d)
         again.wait_geometry(geometry)
         time.sleep(0.3)
         check(again.geometry() == geometry, f"the restored gauge moved on to {again.geometry()}")

@@ -8,7 +8,7 @@ the doubled desktop."""
 
 import os
 
-from desktop import (Desktop, Gadget, GAUGE_W, GAUGE_H, POPUP_W, POPUP_H, TAB, check, log, main,
+from desktop import (Desktop, Gauge, GAUGE_W, GAUGE_H, POPUP_W, POPUP_H, TAB, check, log, main,
                      wait_until)
 
 SHOTS = os.environ.get("FERROWISP_SHOTS")
@@ -42,7 +42,7 @@ def find_popup(d, g, scale):
 def test_shrink_and_grow():
     with Desktop(1920, 1080, "screens") as d:
         d.add_mode(*SMALL_MODE)
-        g = Gadget(d)
+        g = Gauge(d)
         g.wait_geometry((1820, 980, GAUGE_W, GAUGE_H))
 
         # The default spot is out of a 1024x768 screen: the least move in.
@@ -79,7 +79,7 @@ def test_shrink_and_grow():
 
 def test_popup_on_a_low_screen():
     with Desktop(1024, 600, "low") as d:
-        g = Gadget(d)
+        g = Gauge(d)
         g.grab_and_drop((510, 310))
         g.wait_geometry((500, 300, GAUGE_W, GAUGE_H))
         x, y, w, h = g.geometry()
@@ -93,7 +93,7 @@ def doubled(extra_env, resources, name):
     with Desktop(1024, 768, name) as d:
         if resources:
             d.merge_resources(resources)
-        g = Gadget(d, extra_env=extra_env)
+        g = Gauge(d, extra_env=extra_env)
         # The 1024x768 screen is 512x384 pixels at twice the scale: the
         # default spot is (412, 284) there, in device pixels twice that.
         g.wait_geometry((824, 568, 2 * GAUGE_W, 2 * GAUGE_H))

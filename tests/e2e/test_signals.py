@@ -6,7 +6,7 @@ comes back folded there."""
 import signal
 import subprocess
 
-from desktop import Desktop, Gadget, GAUGE_W, GAUGE_H, TAB, Failure, check, main, wait_until
+from desktop import Desktop, Gauge, GAUGE_W, GAUGE_H, TAB, Failure, check, main, wait_until
 
 W, H = 1024, 768
 AWAY = (300, 400)
@@ -14,7 +14,7 @@ AWAY = (300, 400)
 
 def test_signals():
     with Desktop(W, H, "signals") as d:
-        g = Gadget(d)
+        g = Gauge(d)
         x, y, w, h = g.geometry()
         for number, top in ((signal.SIGTERM, 200), (signal.SIGINT, 350), (signal.SIGHUP, 500)):
             # Docked at the right edge, at a height of this round's own,
@@ -37,7 +37,7 @@ def test_signals():
             check(f"quit on signal {int(number)}" in g.diagnostics(),
                   f"no quit through the event loop on {number.name}")
 
-            g = Gadget(d)
+            g = Gauge(d)
             g.wait_geometry(folded)
 
 

@@ -7,7 +7,7 @@ import os
 import signal
 import subprocess
 
-from desktop import Desktop, Gadget, check, main, wait_until
+from desktop import Desktop, Gauge, check, main, wait_until
 
 
 def second_start(d, g):
@@ -20,7 +20,7 @@ def second_start(d, g):
 def test_second_start():
     with Desktop(1024, 768, "single") as d:
         settings = os.path.join(d.config, "Quorvel", "Ferrowisp.conf")
-        g = Gadget(d)
+        g = Gauge(d)
         # Moved, so that the first gauge has settings of its own on disk.
         g.grab_and_drop((410, 310))
         g.wait_geometry((400, 300, 86, 32))
@@ -40,14 +40,14 @@ def test_second_start():
 
 def test_stale_lock():
     with Desktop(1024, 768, "stale") as d:
-        g = Gadget(d)
+        g = Gauge(d)
         lock = os.path.join(d.runtime, f"ferrowisp-{d.display}.lock")
         check(os.path.exists(lock), f"no lock at {lock}: {os.listdir(d.runtime)}")
         os.kill(g.proc.pid, signal.SIGKILL)
         g.proc.wait(5)
         check(open(lock).read().strip() == str(g.proc.pid), "the killed gauge left no lock of its own")
 
-        again = Gadget(d)  # fails unless its gauge window appears
+        again = Gauge(d)  # fails unless its gauge window appears
         check(open(lock).read().strip() == str(again.proc.pid), "the lock was not taken over")
         status, errors = second_start(d, again)
         check(status == 0 and "already running" in errors,

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import time
 
-from desktop import Desktop, Gadget, GAUGE_W, GAUGE_H, check, log, main, wait_until
+from desktop import Desktop, Gauge, GAUGE_W, GAUGE_H, check, log, main, wait_until
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for this test
 
@@ -45,7 +45,7 @@ def test_wayland_session_runs_on_x():
         socket = start_weston(d)
         session = {"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": socket, "WAYLAND_DEBUG": "1"}
 
-        g = Gadget(d, extra_env=session)
+        g = Gauge(d, extra_env=session)
         g.wait_geometry((1024 - 100, 768 - 100, GAUGE_W, GAUGE_H))
         check("wl_display" not in g.log(), "the gauge spoke to the Wayland compositor")
         d.end(g.proc)

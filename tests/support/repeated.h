@@ -5,8 +5,7 @@
 
 // `piece` over and over, until the text is at least `size` long: hostile
 // tool output of a given size (QByteArray or QString).
-template <typename Text>
-Text repeated(const Text &piece, int size)
+template <typename Text> Text repeated(const Text &piece, int size)
 {
     Text text;
     text.reserve(size + piece.size());

@@ -16,8 +16,8 @@ struct TestAccess
     static int &mempercent(monitot &g) { return g.mempercent; }
     static QString &upspeed(monitot &g) { return g.upspeed; }
     static QString &downspeed(monitot &g) { return g.downspeed; }
-    static qint64 &lastup(monitot &g) { return g.lastup; }
-    static qint64 &lastdown(monitot &g) { return g.lastdown; }
+    static qint64 &lastup(monitot &g) { return g.speeds.lastup; }
+    static qint64 &lastdown(monitot &g) { return g.speeds.lastdown; }
     static int &side(monitot &g) { return g.side; }
     static bool &showall(monitot &g) { return g.showall; }
     static monitorwindow *killer(monitot &g) { return g.killer; }

@@ -1,0 +1,173 @@
+// What the gauge draws where, for each side and fold state, and the rules
+// behind its ball and speed lines: the texture for the screen's scale and the
+// window cut out of it, and the speed texts from one sample to the next. The pixel tests
+// (tst_paint) show the same rectangles drawn; these rows name them.
+#include "gaugeface.h"
+
+#include <QtTest>
+
+class tst_gaugeface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void face_data();
+    void face();
+    void tabShowsTheBallsFarEnd_data();
+    void tabShowsTheBallsFarEnd();
+    void texture_data();
+    void texture();
+    void speeds();
+};
+
+void tst_gaugeface::face_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("showall");
+    QTest::addColumn<QRectF>("ball");
+    QTest::addColumn<QPointF>("textureOrigin");
+    QTest::addColumn<QRectF>("shadow");
+    QTest::addColumn<QRectF>("figure");
+    QTest::addColumn<int>("pixels");
+
+    const QRectF whole(1, 1, 30, 30);
+    const QPointF origin(0, 0);
+    // Unfolded, the side changes nothing.
+    for (int side : {-1, 0, 1, 2})
+        QTest::addRow("unfolded, side %d", side)
+            << side << true << whole << origin << QRectF(2, 1, 30, 30) << whole << 16;
+    QTest::newRow("left tab") << 0 << false << QRectF(-13, 1, 30, 30) << origin
+                              << QRectF(0, 1, 18, 30) << QRectF(-1, 1, 18, 30) << 12;
+    QTest::newRow("top tab") << 1 << false << QRectF(1, -13, 30, 30) << QPointF(0, -14)
+                             << QRectF(2, -1, 30, 18) << QRectF(1, -1, 30, 18) << 12;
+    QTest::newRow("right tab") << 2 << false << whole << origin << QRectF(2, 1, 18, 30)
+                               << QRectF(1, 1, 18, 30) << 12;
+    // A tab dragged off its edge, or a side a hand-edited store left, is
+    // drawn as the right-edge tab.
+    QTest::newRow("undocked tab") << -1 << false << whole << origin << QRectF(2, 1, 18, 30)
+                                  << QRectF(1, 1, 18, 30) << 12;
+    QTest::newRow("side 7 tab") << 7 << false << whole << origin << QRectF(2, 1, 18, 30)
+                                << QRectF(1, 1, 18, 30) << 12;
+}
+
+void tst_gaugeface::face()
+{
+    QFETCH(int, side);
+    QFETCH(bool, showall);
+    QFETCH(QRectF, ball);
+    QFETCH(QPointF, textureOrigin);
+    QFETCH(QRectF, shadow);
+    QFETCH(QRectF, figure);
+    QFETCH(int, pixels);
+
+    const GaugeFace face = gaugeFace(side, showall);
+    QCOMPARE(face.panel, showall);
+    QCOMPARE(face.ball, ball);
+    QCOMPARE(face.textureOrigin, textureOrigin);
+    QCOMPARE(face.shadow, shadow);
+    QCOMPARE(face.figure, figure);
+    QCOMPARE(face.figurePixels, pixels);
+    // The panel and the speed lines do not depend on the side; the ball is
+    // drawn over the lines' first 2 px.
+    QCOMPARE(face.panelRect, QRectF(1, 1, 84, 30));
+    QCOMPARE(face.upRect, QRectF(29, 2, 58, 14));
+    QCOMPARE(face.downRect, QRectF(29, 16, 58, 14));
+}
+
+// On the left and top edges the tab's window shows the ball up to its far
+// end, which ends on the tab's inner border; the texture's rows stay where
+// they are on the ball.
+void tst_gaugeface::tabShowsTheBallsFarEnd_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("left") << int(LeftEdge);
+    QTest::newRow("top") << int(TopEdge);
+}
+
+void tst_gaugeface::tabShowsTheBallsFarEnd()
+{
+    QFETCH(int, side);
+    const GaugeFace face = gaugeFace(side, false);
+    const QRectF whole = gaugeFace(side, true).ball;
+    QCOMPARE(face.ball.size(), whole.size());
+    const qreal farEnd = side == LeftEdge ? face.ball.right() : face.ball.bottom();
+    QCOMPARE(farEnd, qreal(tabThickness - 1));
+    QCOMPARE(face.textureOrigin.y(), face.ball.top() - whole.top());
+}
+
+void tst_gaugeface::texture_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QRect>("window");
+
+    QTest::newRow("1x, empty") << 1.0 << 0 << ":/green.png" << QRect(0, 0, 30, 30);
+    QTest::newRow("1x, 33") << 1.0 << 33 << ":/green.png" << QRect(0, 9, 30, 30);
+    QTest::newRow("1x, 65") << 1.0 << 65 << ":/yellow.png" << QRect(0, 19, 30, 30);
+    QTest::newRow("1x, full") << 1.0 << 100 << ":/red.png" << QRect(0, 30, 30, 30);
+    // Any ratio above one takes the sharp texture; its window is the same
+    // rows at twice the size.
+    QTest::newRow("1.25x") << 1.25 << 33 << ":/green@2x.png" << QRect(0, 18, 60, 60);
+    QTest::newRow("2x, 80") << 2.0 << 80 << ":/red@2x.png" << QRect(0, 48, 60, 60);
+    QTest::newRow("3x, 79") << 3.0 << 79 << ":/yellow@2x.png" << QRect(0, 46, 60, 60);
+}
+
+void tst_gaugeface::texture()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, percent);
+    QFETCH(QString, path);
+    QFETCH(QRect, window);
+
+    const int scale = textureScale(ratio);
+    QCOMPARE(texturePath(percent, scale), path);
+    QCOMPARE(textureWindow(percent, scale), window);
+}
+
+// One sampler over a run of samples: the first one and the first one after
+// a reset show "0B", a counter that went backwards shows "0B" and becomes
+// the new last total.
+void tst_gaugeface::speeds()
+{
+    struct Step
+    {
+        qint64 up;
+        qint64 down;
+        bool resetBefore;
+        const char *upText;
+        const char *downText;
+    };
+    const Step steps[] = {
+        {5000, 900000, false, "↑0B", "↓0B"},    {6023, 902048, false, "↑1023B", "↓2K"},
+        {6023, 2999999, false, "↑0B", "↓2M"},   {100, 3000000, false, "↑0B", "↓1B"},
+        {1124, 3000000, false, "↑1K", "↓0B"},   {9000, 4000000, true, "↑0B", "↓0B"},
+        {9512, 4000000, false, "↑512B", "↓0B"},
+    };
+    SpeedSampler sampler;
+    QCOMPARE(sampler.lastup, qint64(0));
+    QCOMPARE(sampler.lastdown, qint64(0));
+    int n = 0;
+    for (const Step &step : steps) {
+        if (step.resetBefore) {
+            sampler.reset();
+            QCOMPARE(sampler.lastup, qint64(0));
+            QCOMPARE(sampler.lastdown, qint64(0));
+        }
+        QString up;
+        QString down;
+        NetTotals totals;
+        totals.up = step.up;
+        totals.down = step.down;
+        sampler.sample(totals, &up, &down);
+        QVERIFY2(up == QString::fromUtf8(step.upText), qPrintable(QString::number(n) + ": " + up));
+        QVERIFY2(down == QString::fromUtf8(step.downText),
+                 qPrintable(QString::number(n) + ": " + down));
+        QCOMPARE(sampler.lastup, step.up);
+        QCOMPARE(sampler.lastdown, step.down);
+        ++n;
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_gaugeface)
+#include "tst_gaugeface.moc"
