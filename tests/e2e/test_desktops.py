@@ -167,7 +167,8 @@ def start_kwin_wayland(d):
 # name: (how to start it, {program: Debian package it comes in}[, what
 # differs there]); bare_desktop False: the other window covers the desktop;
 # wayland: the gauge is on XWayland, which sees nothing of a click outside
-# its own windows.
+# its own windows; unseen_rest: after a restart XWayland keeps reporting the
+# pointer over the gauge once it has gone.
 DESKTOPS = {
     "openbox": (start_openbox, {"openbox": "openbox"}),
     "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
@@ -184,7 +185,8 @@ DESKTOPS = {
     "mutter_wayland": (start_mutter_wayland, {"mutter": "mutter", "Xwayland": "xwayland",
                                               "dbus-daemon": "dbus-daemon"}, {"wayland": True}),
     "kwin_wayland": (start_kwin_wayland, {"kwin_wayland": "kwin-wayland", "Xwayland": "xwayland",
-                                          "dbus-daemon": "dbus-daemon"}, {"wayland": True}),
+                                          "dbus-daemon": "dbus-daemon"}, {"wayland": True,
+                                                                            "unseen_rest": True}),
 }
 
 
@@ -243,7 +245,7 @@ def overlap(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def scenario(d, name, bare_desktop=True, wayland=False):
+def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False):
     steps = Steps(d, name)
     area = d.work_area()
     left, top, right = area[0], area[1], area[0] + area[2]
@@ -395,6 +397,9 @@ def scenario(d, name, bare_desktop=True, wayland=False):
     def restart():
         again = Gauge(d)
         again.wait_geometry(right_docked)
+        if unseen_rest:
+            d.end(again.proc)
+            return
         # Folded on its edge when it ends, it comes back folded there.
         again.hover(*AWAY, right_tab)
         d.end(again.proc)
@@ -402,6 +407,10 @@ def scenario(d, name, bare_desktop=True, wayland=False):
         again.wait_geometry(right_tab)
         d.end(again.proc)
 
+    if unseen_rest:
+        steps.not_here("the restarted gauge folds when the pointer leaves, and comes back folded",
+                       "XWayland goes on reporting the pointer at its last place over the "
+                       "restarted gauge after it has left, and no leave comes")
     steps.run("restart restores the place", restart)
     d.end(other_proc)
     if steps.failed:
