@@ -46,21 +46,8 @@ class Bus:
 
     def __init__(self, desktop):
         self.desktop = desktop
-        # The session bus: the address is printed once it listens.
-        read_end, write_end = os.pipe()
-        desktop.spawn(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-                      "session bus", env=desktop.env(), pass_fds=(write_end,),
-                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        address = b""
-        while not address.endswith(b"\n"):
-            part = os.read(read_end, 256)
-            if not part:
-                break
-            address += part
-        os.close(read_end)
-        check(address.strip(), "the session bus did not start")
-        self.address = address.decode().strip()
+        desktop.start_bus()
+        self.address = desktop.extra_env["DBUS_SESSION_BUS_ADDRESS"]
 
         # After the X server, with DISPLAY set: the address goes on the root
         # window. The desktop's runtime directory is its own.
