@@ -26,29 +26,33 @@ void tst_pointerrules::pointerLeft_data()
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<QRect>("gauge");
     QTest::addColumn<bool>("left");
+    // Whether it is asked again a moment later before the gauge folds.
+    QTest::addColumn<bool>("uncertain");
 
     const QRect top(486, 0, 86, 32);
     const QRect rightTab(1006, 300, 18, 32);
     // A window manager that moves the frame before it resizes the window in
     // it sends a leave while the pointer is still over the gauge: it stays.
     QTest::newRow("stray leave, over the gauge's frame")
-        << PointerReport::SomeWindow << QPoint(500, 10) << top << false;
+        << PointerReport::SomeWindow << QPoint(500, 10) << top << false << false;
     QTest::newRow("stray leave, right tab unfolding")
-        << PointerReport::SomeWindow << QPoint(1010, 310) << rightTab << false;
+        << PointerReport::SomeWindow << QPoint(1010, 310) << rightTab << false << false;
     QTest::newRow("onto another X window")
-        << PointerReport::SomeWindow << QPoint(500, 200) << top << true;
+        << PointerReport::SomeWindow << QPoint(500, 200) << top << true << false;
     QTest::newRow("just below the gauge")
-        << PointerReport::SomeWindow << QPoint(500, 32) << top << true;
+        << PointerReport::SomeWindow << QPoint(500, 32) << top << true << false;
     // Under XWayland: the position stays where the pointer last was over an
     // X window, inside the gauge, once it went to a Wayland window or the
     // bare desktop. Over no X window, it is gone whatever the position.
     QTest::newRow("XWayland, pointer on a Wayland window, stale position")
-        << PointerReport::NoWindow << QPoint(500, 10) << top << true;
-    QTest::newRow("bare root window") << PointerReport::NoWindow << QPoint(500, 400) << top << true;
+        << PointerReport::NoWindow << QPoint(500, 10) << top << true << true;
+    QTest::newRow("bare root window")
+        << PointerReport::NoWindow << QPoint(500, 400) << top << true << false;
     // No X server to ask: the toolkit's pointer position decides.
-    QTest::newRow("no answer, inside") << PointerReport::Unknown << QPoint(500, 10) << top << false;
+    QTest::newRow("no answer, inside")
+        << PointerReport::Unknown << QPoint(500, 10) << top << false << false;
     QTest::newRow("no answer, outside")
-        << PointerReport::Unknown << QPoint(500, 400) << top << true;
+        << PointerReport::Unknown << QPoint(500, 400) << top << true << false;
 }
 
 void tst_pointerrules::pointerLeft()
@@ -57,11 +61,13 @@ void tst_pointerrules::pointerLeft()
     QFETCH(QPoint, pos);
     QFETCH(QRect, gauge);
     QFETCH(bool, left);
+    QFETCH(bool, uncertain);
 
     PointerReport report;
     report.over = over;
     report.pos = pos;
     QCOMPARE(::pointerLeft(report, gauge), left);
+    QCOMPARE(::leaveUncertain(report, gauge), uncertain);
 }
 
 void tst_pointerrules::settleFor_data()

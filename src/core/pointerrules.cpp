@@ -7,6 +7,11 @@ bool pointerLeft(const PointerReport &report, const QRect &gauge)
     return !gauge.contains(report.pos);
 }
 
+bool leaveUncertain(const PointerReport &report, const QRect &gauge)
+{
+    return report.over == PointerReport::NoWindow && gauge.contains(report.pos);
+}
+
 Settle settleFor(const PointerReport &report, const QRect &gauge, bool folded)
 {
     if (report.over == PointerReport::Unknown)
@@ -15,7 +20,7 @@ Settle settleFor(const PointerReport &report, const QRect &gauge, bool folded)
     // XWayland that is a pointer gone to a Wayland window as much as one
     // still on the gauge that the compositor has not handed back to X since
     // the window moved. Nothing is known: the gauge stays.
-    if (report.over == PointerReport::NoWindow && gauge.contains(report.pos))
+    if (leaveUncertain(report, gauge))
         return Settle::Stay;
     const bool gone = pointerLeft(report, gauge);
     if (folded)

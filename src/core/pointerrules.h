@@ -26,6 +26,13 @@ struct PointerReport
 // to a Wayland window or the bare desktop: over no X window means gone.
 bool pointerLeft(const PointerReport &report, const QRect &gauge);
 
+// Whether a leave of the gauge at `gauge` cannot tell yet: over no X window,
+// with the place X last saw the pointer inside the gauge. Under XWayland that
+// is a pointer gone to a Wayland window as much as one still on the gauge
+// that the compositor has not handed back to X since it moved or resized the
+// window; asked again a moment later, the second is back over the gauge.
+bool leaveUncertain(const PointerReport &report, const QRect &gauge);
+
 // What a docked gauge at `gauge`, drawn as its tab or not (`folded`), does so
 // as to match where the pointer really is, once no fold or unfold runs: the
 // tab unfolds under the pointer, the unfolded gauge folds once it has gone.
