@@ -249,8 +249,8 @@ void monitot::describe()
 {
     // Folded, the gauge draws no speeds, and a screen reader hears none.
     const QString text =
-        gaugeDescription(memFigure(mempercent, memtried, memsampled),
-                         showall ? upspeed : QString(), showall ? downspeed : QString());
+        gaugeDescription(memFigure(mempercent, memtried, memsampled), showall ? upspeed : QString(),
+                         showall ? downspeed : QString());
     // Every change reaches the accessibility bus as an event: the same
     // figures a second later are none.
     if (text != accessibleDescription())
@@ -383,6 +383,14 @@ void monitot::pressedsomewhere(int button, QPoint pos)
     for (const QWidget *window : windows) {
         if (window->isVisible())
             own.append(window->frameGeometry());
+    }
+    // And the two windows where the X server has them: the toolkit can be a
+    // step behind a window manager that has just placed one.
+    for (const QWidget *window :
+         {static_cast<const QWidget *>(this), static_cast<const QWidget *>(killer)}) {
+        const QRect real = pointer->placeOf(window->winId());
+        if (!real.isNull())
+            own.append(real);
     }
     if (pressClosesPopup(button, pos, own))
         killer->stop_hide();
@@ -525,6 +533,20 @@ void monitot::leaveEvent(QEvent *)
     if (animation->state() == QAbstractAnimation::Running && report.over == PointerReport::NoWindow
         && animation->endValue().toRect().contains(report.pos)) {
         recheck = true;
+        return;
+    }
+    // At rest the same happens just after an unfold, while the compositor
+    // still resizes the window: asked again once it is done, a pointer that
+    // stayed is back over the gauge, one that went is still over no window.
+    if (leaveUncertain(report, geometry())) {
+        QTimer::singleShot(2 * animationMs, this, [this] {
+            const PointerReport again = pointer->report();
+            if (animation->state() == QAbstractAnimation::Running
+                || (again.over == PointerReport::SomeWindow && !pointerLeft(again, geometry())))
+                return;
+            settling = false;
+            fold();
+        });
         return;
     }
     settling = false;
