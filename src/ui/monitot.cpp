@@ -3,13 +3,11 @@
 
 #include "desktoppointer.h"
 #include "diagnostics.h"
-#include "gaugeface.h"
 #include "gaugetext.h"
 #include "memstats.h"
 #include "monitorwindow.h"
 #include "netstats.h"
 #include "outsidetext.h"
-#include "placement.h"
 #include "pointerrules.h"
 #include "screens.h"
 #include "settingsstore.h"
@@ -23,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMenu>
