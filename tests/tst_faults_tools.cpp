@@ -95,6 +95,7 @@ void tst_faults_tools::init()
 {
     fakes.init();
     gauge = std::make_unique<monitot>(nullptr);
+    T::sampleEverySecond(*gauge);
     T::timer(*gauge)->stop();
 }
 

@@ -112,6 +112,7 @@ void tst_samplers::init()
 {
     fakes.init(FakeTools::FakesOnly);
     gauge = std::make_unique<monitot>();
+    T::sampleEverySecond(*gauge);
     T::timer(*gauge)->stop();
     T::showall(*gauge) = true;
 }

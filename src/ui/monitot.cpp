@@ -268,7 +268,7 @@ void monitot::getnetspeed()
     if (text.isEmpty())
         return;
 
-    speeds.sample(netTotalsFromIpLink(text), &upspeed, &downspeed);
+    speeds.sample(interfaceCountersFromIpLink(text), &upspeed, &downspeed);
 }
 
 void monitot::getmemused()

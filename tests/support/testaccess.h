@@ -19,6 +19,16 @@ struct TestAccess
     static QString &downspeed(monitot &g) { return g.downspeed; }
     static qint64 &lastup(monitot &g) { return g.speeds.lastup; }
     static qint64 &lastdown(monitot &g) { return g.speeds.lastdown; }
+    // Times the samples of `g` as if each came a second after the last, as
+    // the gauge's own timer ticks: for tests that tick it by hand and read
+    // the bytes moved per tick.
+    static void sampleEverySecond(monitot &g)
+    {
+        g.speeds.clock = [] {
+            static qint64 ms = 0;
+            return ms += 1000;
+        };
+    }
     static int &side(monitot &g) { return g.side; }
     static bool &showall(monitot &g) { return g.showall; }
     static monitorwindow *killer(monitot &g) { return g.killer; }
