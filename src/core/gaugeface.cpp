@@ -81,11 +81,6 @@ void SpeedSampler::sample(const InterfaceCounters &counters, qint64 nowMs, QStri
     lastms = nowMs;
 }
 
-void SpeedSampler::sample(const InterfaceCounters &counters, QString *up, QString *down)
-{
-    sample(counters, clock(), up, down);
-}
-
 void SpeedSampler::reset()
 {
     lastup = 0;

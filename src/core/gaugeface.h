@@ -71,13 +71,12 @@ public:
     // bytes moved since the last sample (movedBetween()) per second of the
     // time that passed (bytesPerSecond()). They then become the last sample.
     void sample(const InterfaceCounters &counters, qint64 nowMs, QString *up, QString *down);
-    // The same, taken now on `clock`.
-    void sample(const InterfaceCounters &counters, QString *up, QString *down);
 
     // Forgets the last sample: the next one starts afresh.
     void reset();
 
-    // Milliseconds on a monotonic clock, the one samples are timed by.
+    // Milliseconds on a monotonic clock, the one samples are timed by
+    // (`clock`).
     static qint64 monotonicMs();
     qint64 (*clock)() = &SpeedSampler::monotonicMs;
 

@@ -71,6 +71,10 @@ def test_stopped_gauge():
               f"no download near 1 MiB/s heard: {listener.seen()}")
 
         for stopped in (3, 10):
+            # Stopped just after ip ran, as the gauge reads its output: the
+            # counters were read before the stop, the output after it.
+            ran = runs()
+            check(wait_until(lambda: runs() > ran, step=0.005), "the gauge does not sample")
             os.kill(g.proc.pid, signal.SIGSTOP)
             time.sleep(stopped)  # the stall itself: the clock runs on, the gauge does not
             heard = len(listener.seen())

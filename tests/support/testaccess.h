@@ -19,6 +19,7 @@ struct TestAccess
     static QString &downspeed(monitot &g) { return g.downspeed; }
     static qint64 &lastup(monitot &g) { return g.speeds.lastup; }
     static qint64 &lastdown(monitot &g) { return g.speeds.lastdown; }
+    static SpeedSampler &speeds(monitot &g) { return g.speeds; }
     // Times the samples of `g` as if each came a second after the last, as
     // the gauge's own timer ticks: for tests that tick it by hand and read
     // the bytes moved per tick.
