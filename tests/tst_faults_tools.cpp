@@ -95,6 +95,7 @@ void tst_faults_tools::init()
 {
     fakes.init();
     gauge = std::make_unique<monitot>(nullptr);
+    T::sampleEverySecond(*gauge);
     T::timer(*gauge)->stop();
 }
 
@@ -189,13 +190,19 @@ void tst_faults_tools::hangingToolsAreEnded()
     fakes.restorePath();
     const qint64 lastGoodUp = T::lastup(g);
     const qint64 lastGoodDown = T::lastdown(g);
+    const qint64 lastGoodMs = T::speeds(g).lastms;
     T::tick(g);
+    // Per second of the time since the last good sample, the failed ticks'
+    // seconds included.
+    const qint64 since = T::speeds(g).lastms - lastGoodMs;
     const NetTotals now =
         netTotalsFromIpLink(QString::fromUtf8(runReal(QStringLiteral("ip"), {"-s", "link"})));
     const int realPercent = memPercentFromFree(
         QString::fromUtf8(runReal(QStringLiteral("free"), {QStringLiteral("-m")})));
-    QCOMPARE(T::upspeed(g), sampleText(QStringLiteral("↑"), lastGoodUp, T::lastup(g)));
-    QCOMPARE(T::downspeed(g), sampleText(QStringLiteral("↓"), lastGoodDown, T::lastdown(g)));
+    QCOMPARE(T::upspeed(g),
+             speedText(QStringLiteral("↑"), bytesPerSecond(T::lastup(g) - lastGoodUp, since)));
+    QCOMPARE(T::downspeed(g), speedText(QStringLiteral("↓"),
+                                        bytesPerSecond(T::lastdown(g) - lastGoodDown, since)));
     QVERIFY(T::lastup(g) >= up && T::lastup(g) <= now.up);
     QVERIFY(T::lastdown(g) >= down && T::lastdown(g) <= now.down);
     QVERIFY(now.up - T::lastup(g) < 16 * 1024 * 1024);

@@ -18,6 +18,8 @@ private slots:
     void texture_data();
     void texture();
     void speeds();
+    void speedsOverTime_data();
+    void speedsOverTime();
 };
 
 void tst_gaugeface::face_data()
@@ -156,10 +158,9 @@ void tst_gaugeface::speeds()
         }
         QString up;
         QString down;
-        NetTotals totals;
-        totals.up = step.up;
-        totals.down = step.down;
-        sampler.sample(totals, &up, &down);
+        // One interface, sampled once a second.
+        sampler.sample({{QStringLiteral("eth0"), {step.up, step.down}}}, 1000 * (n + 1), &up,
+                       &down);
         QVERIFY2(up == QString::fromUtf8(step.upText), qPrintable(QString::number(n) + ": " + up));
         QVERIFY2(down == QString::fromUtf8(step.downText),
                  qPrintable(QString::number(n) + ": " + down));
@@ -167,6 +168,46 @@ void tst_gaugeface::speeds()
         QCOMPARE(sampler.lastdown, step.down);
         ++n;
     }
+}
+
+// The download line over samples taken at the given times (ms on the
+// monotonic clock) while 1 MiB flows each second: whatever the interval, the
+// rate is shown, never the sum of several seconds.
+void tst_gaugeface::speedsOverTime_data()
+{
+    QTest::addColumn<QList<qint64>>("times");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("regular ticks")
+        << QList<qint64>{0, 1000, 2000, 3050, 3960} << QStringList{"↓0B", "↓1M", "↓1M", "↓1.04M",
+                                                                   "↓931K"};
+    QTest::newRow("stopped 10 s") << QList<qint64>{0, 1000, 11000, 12000}
+                                  << QStringList{"↓0B", "↓1M", "↓1M", "↓1M"};
+    QTest::newRow("stopped 3 s") << QList<qint64>{0, 1000, 4000} << QStringList{"↓0B", "↓1M", "↓1M"};
+    QTest::newRow("a refresh blocking 0.7 s")
+        << QList<qint64>{0, 1000, 2700, 3000, 4000}
+        << QStringList{"↓0B", "↓1M", "↓0.99M", "↓1M", "↓1M"};
+    QTest::newRow("a missed sample") << QList<qint64>{0, 1000, 3000}
+                                     << QStringList{"↓0B", "↓1M", "↓1M"};
+}
+
+void tst_gaugeface::speedsOverTime()
+{
+    QFETCH(QList<qint64>, times);
+    QFETCH(QStringList, texts);
+
+    constexpr qint64 MiB = 1024 * 1024;
+    SpeedSampler sampler;
+    QStringList shown;
+    for (const qint64 ms : qAsConst(times)) {
+        QString up;
+        QString down;
+        const qint64 received = 5000 + ms * MiB / 1000;
+        sampler.sample({{QStringLiteral("eth0"), {7, received}}}, ms, &up, &down);
+        shown << down;
+        QCOMPARE(sampler.lastdown, received);
+    }
+    QCOMPARE(shown, texts);
 }
 
 QTEST_APPLESS_MAIN(tst_gaugeface)

@@ -40,10 +40,26 @@ void tst_instancelock::fileName_data()
 
     QTest::newRow("X") << ":0"
                        << "ferrowisp-:0.lock";
+    // Every spelling of one display names one lock.
     QTest::newRow("X with screen") << ":1.0"
-                                   << "ferrowisp-:1.0.lock";
+                                   << "ferrowisp-:1.lock";
+    QTest::newRow("X, another screen") << ":1.1"
+                                       << "ferrowisp-:1.lock";
+    QTest::newRow("unix") << "unix:1"
+                          << "ferrowisp-:1.lock";
+    QTest::newRow("unix with screen") << "unix:1.0"
+                                      << "ferrowisp-:1.lock";
+    QTest::newRow("leading zero") << ":01"
+                                  << "ferrowisp-:1.lock";
+    // Over TCP, another server, whatever the host's own displays are.
     QTest::newRow("remote X") << "localhost:10.0"
-                              << "ferrowisp-localhost:10.0.lock";
+                              << "ferrowisp-localhost:10.lock";
+    QTest::newRow("remote X, no screen") << "gauge-host.example:10"
+                                         << "ferrowisp-gauge-host.example:10.lock";
+    QTest::newRow("not a display number") << "unix:a"
+                                          << "ferrowisp-unix:a.lock";
+    QTest::newRow("two screens given") << ":1.0.0"
+                                       << "ferrowisp-:1.0.0.lock";
     QTest::newRow("Wayland") << "wayland-0"
                              << "ferrowisp-wayland-0.lock";
     QTest::newRow("a path") << "/tmp/.X11-unix/X0"

@@ -72,6 +72,12 @@ private slots:
     void speedText();
     void sampleText_data();
     void sampleText();
+    void countersPerInterface_data();
+    void countersPerInterface();
+    void movedPerInterface_data();
+    void movedPerInterface();
+    void bytesPerSecond_data();
+    void bytesPerSecond();
 
 private:
     void compareTotalsOfText();
@@ -291,6 +297,134 @@ void tst_netstats::sampleText()
     QFETCH(QString, text);
 
     QCOMPARE(::sampleText(arrow, last, total), text);
+}
+
+namespace {
+
+// "eth0=UP/DOWN,lo=UP/DOWN": counters by interface.
+InterfaceCounters counters(const QString &text)
+{
+    InterfaceCounters out;
+    for (const QString &one : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = one.section(QLatin1Char('='), 0, 0);
+        const QString figures = one.section(QLatin1Char('='), 1);
+        out.insert(name, {figures.section(QLatin1Char('/'), 0, 0).toLongLong(),
+                          figures.section(QLatin1Char('/'), 1).toLongLong()});
+    }
+    return out;
+}
+
+QString described(const InterfaceCounters &counters)
+{
+    QStringList out;
+    for (auto it = counters.cbegin(); it != counters.cend(); ++it)
+        out << QStringLiteral("%1=%2/%3").arg(it.key()).arg(it->up).arg(it->down);
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+// Each interface's counters, by the name ip gives it; together they are the
+// totals of the whole run.
+void tst_netstats::countersPerInterface_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("this machine")
+        << "machine.txt" << "eth0=54943/49925771,ifb0=0/0,ifb1=0/0,lo=3267/3267";
+    QTest::newRow("counters above 2^32")
+        << "bigcounters.txt" << "lo=5005585200/5005585200,veth0@if2=5008237582/2991935582";
+    QTest::newRow("one of each link type") << "linktypes.txt" << QString();
+    QTest::newRow("older headers") << "oldheaders.txt" << QString();
+}
+
+void tst_netstats::countersPerInterface()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+
+    const QString text = fixture(QStringLiteral("net/") + file);
+    const InterfaceCounters found = interfaceCountersFromIpLink(text);
+    if (!expected.isEmpty())
+        QCOMPARE(described(found), expected);
+    QCOMPARE(found.size(), interfaceBlocks(text).size());
+    const NetTotals sum = sumCounters(found);
+    const NetTotals whole = netTotalsFromIpLink(text);
+    QCOMPARE(sum.up, whole.up);
+    QCOMPARE(sum.down, whole.down);
+}
+
+// The bytes moved between two samples, interface by interface.
+void tst_netstats::movedPerInterface_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<qint64>("up");
+    QTest::addColumn<qint64>("down");
+
+    QTest::newRow("steady") << "eth0=100/1000,lo=5/5" << "eth0=612/1001000,lo=9/9" << qint64(516)
+                            << qint64(1000004);
+    QTest::newRow("first sample") << QString() << "eth0=100/1000" << qint64(0) << qint64(0);
+    // A link with gigabytes of counters moved into this namespace.
+    QTest::newRow("a moved link's gigabytes")
+        << "eth0=100/1000" << "eth0=1124/1049576,veth9=2901870000/2901870000" << qint64(1024)
+        << qint64(MiB);
+    // A link with 36 MB deleted while 512 KiB/s flows on another.
+    QTest::newRow("one vanishes") << "eth0=0/36000000,veth1=0/1000" << "veth1=0/525288"
+                                  << qint64(0) << qint64(512 * KiB);
+    QTest::newRow("one resets, the other counts")
+        << "eth0=90000/90000,lo=5/5" << "eth0=10/10,lo=1029/1029" << qint64(1024) << qint64(1024);
+    QTest::newRow("one wraps") << QStringLiteral("eth0=%1/5,lo=5/5").arg(Top - 10)
+                               << "eth0=20/2053,lo=5/5" << qint64(0) << qint64(2048);
+    QTest::newRow("each direction on its own")
+        << "eth0=5000/5000" << "eth0=1/6024" << qint64(0) << qint64(1024);
+    QTest::newRow("all vanish") << "eth0=1/1" << QString() << qint64(0) << qint64(0);
+    QTest::newRow("sum saturates")
+        << "a=0/0,b=0/0" << QStringLiteral("a=%1/%1,b=%1/%1").arg(Top) << Top << Top;
+}
+
+void tst_netstats::movedPerInterface()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, now);
+    QFETCH(qint64, up);
+    QFETCH(qint64, down);
+
+    const NetTotals moved = movedBetween(counters(before), counters(now));
+    QCOMPARE(moved.up, up);
+    QCOMPARE(moved.down, down);
+}
+
+// A regular tick (1000 ms, give or take 100) shows the bytes moved as they
+// are; any other interval, the bytes per second of the time that passed.
+void tst_netstats::bytesPerSecond_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<qint64>("perSecond");
+
+    QTest::newRow("a second") << qint64(1500000) << qint64(1000) << qint64(1500000);
+    QTest::newRow("900 ms") << qint64(1500000) << qint64(900) << qint64(1500000);
+    QTest::newRow("1100 ms") << qint64(1500000) << qint64(1100) << qint64(1500000);
+    QTest::newRow("899 ms") << qint64(899) << qint64(899) << qint64(1000);
+    QTest::newRow("1101 ms") << qint64(1101) << qint64(1101) << qint64(1000);
+    QTest::newRow("3 s stopped") << 3 * MiB << qint64(3000) << MiB;
+    QTest::newRow("10 s stopped") << 10 * MiB + 512 << qint64(10000) << MiB + 51;
+    QTest::newRow("a missed sample") << 2 * MiB << qint64(2000) << MiB;
+    QTest::newRow("a refresh's 1.7 s") << qint64(1782579) << qint64(1700) << qint64(1048575);
+    QTest::newRow("then 0.3 s") << qint64(314573) << qint64(300) << qint64(1048576);
+    QTest::newRow("no time at all") << qint64(7) << qint64(0) << qint64(7000);
+    QTest::newRow("the top over 10 s") << Top << qint64(10000) << qint64(922337203685477580);
+    QTest::newRow("the top over 1 ms") << Top << qint64(1) << Top;
+}
+
+void tst_netstats::bytesPerSecond()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, ms);
+    QFETCH(qint64, perSecond);
+    QCOMPARE(::bytesPerSecond(bytes, ms), perSecond);
 }
 
 QTEST_APPLESS_MAIN(tst_netstats)

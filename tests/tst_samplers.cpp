@@ -112,6 +112,7 @@ void tst_samplers::init()
 {
     fakes.init(FakeTools::FakesOnly);
     gauge = std::make_unique<monitot>();
+    T::sampleEverySecond(*gauge);
     T::timer(*gauge)->stop();
     T::showall(*gauge) = true;
 }
@@ -257,13 +258,16 @@ void tst_samplers::ipFailing()
     QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100); // the real free ran
 
     // The next good sample compares with the last good totals, so the
-    // traffic of the failed tick shows.
+    // traffic of the failed tick shows, per second of the two that passed
+    // (the ticks are a second apart on the sampler's clock).
     fakes.restorePath();
     T::tick(g);
     QVERIFY(T::lastup(g) - up >= 2 * MiB);
     QVERIFY(T::lastdown(g) - down >= 2 * MiB);
-    QCOMPARE(T::upspeed(g), sampleText(QStringLiteral("↑"), up, T::lastup(g)));
-    QCOMPARE(T::downspeed(g), sampleText(QStringLiteral("↓"), down, T::lastdown(g)));
+    QCOMPARE(T::upspeed(g),
+             speedText(QStringLiteral("↑"), bytesPerSecond(T::lastup(g) - up, 2000)));
+    QCOMPARE(T::downspeed(g),
+             speedText(QStringLiteral("↓"), bytesPerSecond(T::lastdown(g) - down, 2000)));
     QVERIFY(T::upspeed(g).endsWith(QLatin1Char('M')));
 }
 

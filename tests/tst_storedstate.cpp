@@ -12,6 +12,8 @@ class tst_storedstate : public QObject
 private slots:
     void storedState_data();
     void storedState();
+    void home_data();
+    void home();
 };
 
 void tst_storedstate::storedState_data()
@@ -88,6 +90,46 @@ void tst_storedstate::storedState()
     QCOMPARE(state.geometry, expectedGeometry);
     QCOMPARE(state.side, expectedSide);
     QCOMPARE(state.showall, expectedShowall);
+}
+
+// Where the store goes, from $XDG_CONFIG_HOME, $HOME and the password
+// database's home: never into the filesystem's root.
+void tst_storedstate::home_data()
+{
+    QTest::addColumn<QString>("xdg");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("config");
+
+    const int toolkit = StoreHome::Toolkit;
+    const int password = StoreHome::Password;
+    const int nowhere = StoreHome::Nowhere;
+    QTest::newRow("both set") << "/x/cfg" << "/home/ann" << "/home/ann" << toolkit << QString();
+    QTest::newRow("only XDG_CONFIG_HOME") << "/x/cfg" << "" << "" << toolkit << QString();
+    QTest::newRow("only HOME") << "" << "/home/ann" << "/elsewhere" << toolkit << QString();
+    QTest::newRow("neither: the password database's")
+        << "" << "" << "/home/ann" << password << "/home/ann/.config";
+    QTest::newRow("HOME is the root") << "" << "/" << "/home/ann/" << password
+                                      << "/home/ann/.config";
+    QTest::newRow("HOME relative") << "" << "ann" << "/home/ann" << password << "/home/ann/.config";
+    QTest::newRow("no home at all") << "" << "" << "" << nowhere << QString();
+    QTest::newRow("the root's home is the root") << "" << "" << "/" << nowhere << QString();
+    QTest::newRow("the root spelt twice") << "" << "//" << "/./" << nowhere << QString();
+    QTest::newRow("a relative home") << "" << "" << "home" << nowhere << QString();
+}
+
+void tst_storedstate::home()
+{
+    QFETCH(QString, xdg);
+    QFETCH(QString, home);
+    QFETCH(QString, password);
+    QFETCH(int, kind);
+    QFETCH(QString, config);
+
+    const StoreHome where = storeHome(xdg, home, password);
+    QCOMPARE(int(where.kind), kind);
+    QCOMPARE(where.config, config);
 }
 
 QTEST_APPLESS_MAIN(tst_storedstate)

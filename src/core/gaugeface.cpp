@@ -2,6 +2,8 @@
 
 #include "theme.h"
 
+#include <QDeadlineTimer>
+
 namespace {
 
 // How far the ball of a tab on the left or top edge moves out of the window:
@@ -63,16 +65,30 @@ QRect textureWindow(int percent, int scale)
     return QRect(0, textureRow(percent) * scale, ballDiameter * scale, ballDiameter * scale);
 }
 
-void SpeedSampler::sample(const NetTotals &totals, QString *up, QString *down)
+void SpeedSampler::sample(const InterfaceCounters &counters, qint64 nowMs, QString *up,
+                          QString *down)
 {
-    *up = sampleText(QStringLiteral("↑"), lastup, totals.up);
+    const NetTotals moved = movedBetween(lastcounters, counters);
+    const qint64 elapsed = nowMs - lastms;
+    const NetTotals totals = sumCounters(counters);
+    *up = lastup == 0 ? QStringLiteral("↑0B")
+                      : speedText(QStringLiteral("↑"), bytesPerSecond(moved.up, elapsed));
+    *down = lastdown == 0 ? QStringLiteral("↓0B")
+                          : speedText(QStringLiteral("↓"), bytesPerSecond(moved.down, elapsed));
     lastup = totals.up;
-    *down = sampleText(QStringLiteral("↓"), lastdown, totals.down);
     lastdown = totals.down;
+    lastcounters = counters;
+    lastms = nowMs;
 }
 
 void SpeedSampler::reset()
 {
     lastup = 0;
     lastdown = 0;
+    lastcounters.clear();
+}
+
+qint64 SpeedSampler::monotonicMs()
+{
+    return QDeadlineTimer::current().deadline();
 }

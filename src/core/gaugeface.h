@@ -61,18 +61,27 @@ QString texturePath(int percent, int scale);
 QRect textureWindow(int percent, int scale);
 
 // The gauge's speed lines from one `ip -s link` sample to the next. Holds the
-// byte totals of the last sample; 0 means there is none, and the next sample
-// then shows "0B".
+// counters of the last sample, interface by interface, and when it was
+// taken; lastup and lastdown are their sums, 0 where there is no last sample,
+// and the next sample then shows "0B".
 class SpeedSampler
 {
 public:
-    // The texts for `totals`, taken a second after the last sample, which
-    // they then become.
-    void sample(const NetTotals &totals, QString *up, QString *down);
+    // The texts for `counters`, taken at `nowMs` on a monotonic clock: the
+    // bytes moved since the last sample (movedBetween()) per second of the
+    // time that passed (bytesPerSecond()). They then become the last sample.
+    void sample(const InterfaceCounters &counters, qint64 nowMs, QString *up, QString *down);
 
     // Forgets the last sample: the next one starts afresh.
     void reset();
 
+    // Milliseconds on a monotonic clock, the one samples are timed by
+    // (`clock`).
+    static qint64 monotonicMs();
+    qint64 (*clock)() = &SpeedSampler::monotonicMs;
+
     qint64 lastup = 0;   // bytes sent by the last sample
     qint64 lastdown = 0; // bytes received by the last sample
+    InterfaceCounters lastcounters;
+    qint64 lastms = 0;   // when the last sample was taken
 };

@@ -114,7 +114,7 @@ QString withoutOtherLinks(const QString &text)
 // Sums the first number after every `header`, at least one character after
 // it. The number is what follows the last space before the end of its
 // digits; with no space between the header and the digits it reads as 0.
-qint64 sumCounters(const QString &text, QLatin1String header)
+qint64 sumHeaderCounters(const QString &text, QLatin1String header)
 {
     constexpr qint64 top = std::numeric_limits<qint64>::max();
     const int size = text.size();
@@ -152,9 +152,110 @@ NetTotals netTotalsFromIpLink(const QString &text)
 {
     const QString counted = withoutOtherLinks(text);
     NetTotals totals;
-    totals.up = sumCounters(counted, sentHeader);
-    totals.down = sumCounters(counted, receivedHeader);
+    totals.up = sumHeaderCounters(counted, sentHeader);
+    totals.down = sumHeaderCounters(counted, receivedHeader);
     return totals;
+}
+
+namespace {
+
+constexpr qint64 top = std::numeric_limits<qint64>::max();
+
+qint64 saturatingSum(qint64 a, qint64 b)
+{
+    return b > top - a ? top : a + b;
+}
+
+// The name of the interface whose block starts at `at`, a line
+// "12: veth1@if2: <BROADCAST,..." ; empty when the line is not such a start.
+// An interface name holds no ':' and no space.
+QString interfaceNameAt(const QString &text, int at, int end)
+{
+    int i = at;
+    while (i < end && isDigit(text.at(i)))
+        ++i;
+    if (i == at || i + 1 >= end || text.at(i) != QLatin1Char(':')
+        || text.at(i + 1) != QLatin1Char(' '))
+        return QString();
+    const int name = i + 2;
+    int j = name;
+    while (j < end && text.at(j) != QLatin1Char(':') && text.at(j) != QLatin1Char(' '))
+        ++j;
+    if (j == name || j >= end || text.at(j) != QLatin1Char(':'))
+        return QString();
+    return text.mid(name, j - name);
+}
+
+} // namespace
+
+InterfaceCounters interfaceCountersFromIpLink(const QString &text)
+{
+    InterfaceCounters counters;
+    QString name;  // of the block being read; "" before the first
+    int start = 0; // where that block starts
+    const auto close = [&](int end) {
+        if (end <= start)
+            return;
+        const NetTotals block = netTotalsFromIpLink(text.mid(start, end - start));
+        NetTotals &kept = counters[name]; // a name given twice sums its blocks
+        kept.up = saturatingSum(kept.up, block.up);
+        kept.down = saturatingSum(kept.down, block.down);
+    };
+    int line = 0;
+    const int size = text.size();
+    while (line < size) {
+        int next = text.indexOf(QLatin1Char('\n'), line);
+        next = next < 0 ? size : next + 1;
+        const QString found = interfaceNameAt(text, line, next);
+        if (!found.isEmpty()) {
+            close(line);
+            name = found;
+            start = line;
+        }
+        line = next;
+    }
+    close(size);
+    return counters;
+}
+
+NetTotals sumCounters(const InterfaceCounters &counters)
+{
+    NetTotals sum;
+    for (const NetTotals &one : counters) {
+        sum.up = saturatingSum(sum.up, one.up);
+        sum.down = saturatingSum(sum.down, one.down);
+    }
+    return sum;
+}
+
+NetTotals movedBetween(const InterfaceCounters &before, const InterfaceCounters &now)
+{
+    NetTotals moved;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto was = before.constFind(it.key());
+        if (was == before.cend())
+            continue;
+        if (it->up >= was->up)
+            moved.up = saturatingSum(moved.up, it->up - was->up);
+        if (it->down >= was->down)
+            moved.down = saturatingSum(moved.down, it->down - was->down);
+    }
+    return moved;
+}
+
+qint64 bytesPerSecond(qint64 bytes, qint64 elapsedMs)
+{
+    constexpr qint64 secondMs = 1000;
+    constexpr qint64 slackMs = secondMs / 10;
+    if (qAbs(elapsedMs - secondMs) <= slackMs)
+        return bytes;
+    const qint64 ms = qMax<qint64>(elapsedMs, 1);
+    // bytes * 1000 / ms without overflow: the whole seconds' share, then the rest.
+    const qint64 whole = bytes / ms;
+    const qint64 rest = bytes % ms;
+    if (whole > top / secondMs)
+        return top;
+    return whole * secondMs + rest * secondMs / ms;
 }
 
 QString speedText(const QString &arrow, qint64 bytes)

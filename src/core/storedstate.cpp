@@ -1,5 +1,7 @@
 #include "storedstate.h"
 
+#include <QDir>
+
 #include "placement.h"
 
 namespace {
@@ -51,4 +53,18 @@ StoredState storedState(const QVariant &geometry, const QVariant &side, const QV
     state.side = side.isValid() ? readSide(side) : Floating;
     state.showall = showall.isValid() ? readShowall(showall) : true;
     return state;
+}
+
+StoreHome storeHome(const QString &xdgConfigHome, const QString &home,
+                    const QString &passwordHome)
+{
+    const auto usable = [](const QString &dir) {
+        return dir.startsWith(QLatin1Char('/')) && !QDir::cleanPath(dir).isEmpty()
+               && QDir::cleanPath(dir) != QLatin1String("/");
+    };
+    if (!xdgConfigHome.isEmpty() || usable(home))
+        return {StoreHome::Toolkit, QString()};
+    if (usable(passwordHome))
+        return {StoreHome::Password, QDir::cleanPath(passwordHome) + QStringLiteral("/.config")};
+    return {StoreHome::Nowhere, QString()};
 }

@@ -5,7 +5,9 @@
 #include <QVariant>
 
 // The gauge's settings store: ~/.config/Quorvel/Ferrowisp.conf (under
-// $XDG_CONFIG_HOME when that is set), an INI file of three keys.
+// $XDG_CONFIG_HOME when that is set), an INI file of three keys. With
+// neither HOME nor XDG_CONFIG_HOME, ~ is the home the password database
+// gives; with no home at all there is no store (storeHome()).
 struct StoredValues
 {
     QVariant geometry;
@@ -13,7 +15,8 @@ struct StoredValues
     QVariant showall;
 };
 
-// The path of the store; finding it decodes no value.
+// The path of the store; finding it decodes no value. Empty where there is
+// no home to keep it in.
 QString storePath();
 
 // The three stored values as the store hands them back; a missing key, or a
@@ -21,6 +24,9 @@ QString storePath();
 StoredValues readStore();
 
 // Stores the gauge's place; nothing is written where the store is unusable.
+// A store that cannot be written (a read-only folder, a full disk, no home)
+// is said on standard error, naming the file and why, once per run; the old
+// file stays as it was.
 void writeStore(const QRect &geometry, int side, bool showall);
 
 // The gauge stores a rectangle, a number and a boolean, all as text. A store

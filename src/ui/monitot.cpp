@@ -259,6 +259,9 @@ void monitot::getnetspeed()
     upspeed.clear();
     downspeed.clear();
 
+    // ip reads the counters as soon as it starts: the sample's time is the
+    // run's start, whatever keeps this process from reading the output.
+    const qint64 asked = speeds.clock();
     const ToolRun run = runTool(process, QStringLiteral("ip"),
                                 {QStringLiteral("-s"), QStringLiteral("link")}, toolFinishMs);
     toolran(QStringLiteral("ip"), run.fault);
@@ -268,7 +271,7 @@ void monitot::getnetspeed()
     if (text.isEmpty())
         return;
 
-    speeds.sample(netTotalsFromIpLink(text), &upspeed, &downspeed);
+    speeds.sample(interfaceCountersFromIpLink(text), asked, &upspeed, &downspeed);
 }
 
 void monitot::getmemused()

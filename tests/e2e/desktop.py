@@ -570,8 +570,11 @@ class MonitorsDesktop(Desktop):
 class Gauge:
     """The real ferrowisp binary running on a Desktop."""
 
-    def __init__(self, desktop, extra_env=None, path_prefix=None, command_prefix=None):
-        """command_prefix: words put before the binary, such as as_user()."""
+    def __init__(self, desktop, extra_env=None, path_prefix=None, command_prefix=None,
+                 window_pid=None):
+        """command_prefix: words put before the binary, such as as_user().
+        window_pid: the pid the gauge's windows carry (_NET_WM_PID), where
+        that is not the started one's (a gauge in a pid namespace)."""
         self.desktop = desktop
         self.binary = os.environ.get("FERROWISP_BINARY") or sys.exit("FERROWISP_BINARY is not set")
         env = desktop.env(**(extra_env or {}))
@@ -580,12 +583,13 @@ class Gauge:
         self.log_path = os.path.join(desktop.root, f"ferrowisp-{len(desktop.procs)}.log")
         self.proc = desktop.spawn(list(command_prefix or []) + [self.binary], "ferrowisp", env=env,
                                   stdout=subprocess.DEVNULL, stderr=open(self.log_path, "w"))
+        self.window_pid = window_pid or self.proc.pid
         self.gauge = wait_until(self._find_gauge)
         check(self.gauge is not None, f"the gauge window did not appear within {PATIENCE} s")
 
     def _find_gauge(self):
         check(self.proc.poll() is None, f"ferrowisp exited with {self.proc.returncode}: {self.log()}")
-        found = self.desktop.windows(visible=True, pid=self.proc.pid, name="^monitot$")
+        found = self.desktop.windows(visible=True, pid=self.window_pid, name="^monitot$")
         return found[0] if found else None
 
     def log(self):
@@ -649,7 +653,7 @@ class Gauge:
 
     def popup(self):
         """The process window's id while it is shown, else None."""
-        for wid in self.desktop.windows(visible=True, pid=self.proc.pid):
+        for wid in self.desktop.windows(visible=True, pid=self.window_pid):
             if wid != self.gauge:
                 g = self.desktop.geometry(wid)
                 if g and g[2:] == (POPUP_W, POPUP_H):
@@ -680,9 +684,9 @@ class Gauge:
         returns the exit status and keeps the gauge's geometry just before
         the choice in last_geometry."""
         x, y, w, h = self.geometry()
-        before = set(self.desktop.windows(visible=True, pid=self.proc.pid))
+        before = set(self.desktop.windows(visible=True, pid=self.window_pid))
         self.desktop.click(x + w // 2, y + h // 2, button=3)
-        menu = wait_until(lambda: [w for w in self.desktop.windows(visible=True, pid=self.proc.pid)
+        menu = wait_until(lambda: [w for w in self.desktop.windows(visible=True, pid=self.window_pid)
                                    if w not in before and w != self.gauge])
         check(menu, "no context menu appeared")
         # A fold or unfold the click started is over once the gauge holds

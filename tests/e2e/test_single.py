@@ -10,9 +10,11 @@ import subprocess
 from desktop import Desktop, Gauge, check, main, wait_until
 
 
-def second_start(d, g):
-    """Runs the binary again on the same display; (status, stderr)."""
-    done = subprocess.run([g.binary], env=d.env(), capture_output=True, text=True, timeout=30,
+def second_start(d, g, display=None):
+    """Runs the binary again on the same display, spelt `display` if given;
+    (status, stderr)."""
+    env = d.env(DISPLAY=display) if display else d.env()
+    done = subprocess.run([g.binary], env=env, capture_output=True, text=True, timeout=30,
                           stdin=subprocess.DEVNULL)
     return done.returncode, done.stderr
 
@@ -54,5 +56,26 @@ def test_stale_lock():
               f"the new holder's lock does not hold: {status} {errors!r}")
 
 
+def test_spellings():
+    """":N", ":N.0", "unix:N" and "unix:N.0" are one display: started under
+    one spelling, the gauge is found running under each of the others."""
+    with Desktop(1024, 768, "spellings") as d:
+        number = d.display.lstrip(":")
+        spellings = [f":{number}", f":{number}.0", f"unix:{number}", f"unix:{number}.0"]
+        for first in (f"unix:{number}.0", f":{number}"):
+            g = Gauge(d, extra_env={"DISPLAY": first})
+            for again in spellings:
+                if again == first:
+                    continue
+                status, errors = second_start(d, g, again)
+                check(status == 0 and errors == f"ferrowisp is already running on {again}\n",
+                      f"started on {first}, then on {again}: status {status}, {errors!r}")
+            check(len(d.windows(visible=True, name="^monitot$")) == 1, "more than one gauge is shown")
+            d.end(g.proc)
+            check(wait_until(lambda: not d.windows(visible=True, name="^monitot$")),
+                  "the gauge did not go")
+
+
 if __name__ == "__main__":
-    main([("second start", test_second_start), ("lock of a killed gauge", test_stale_lock)])
+    main([("second start", test_second_start), ("lock of a killed gauge", test_stale_lock),
+          ("one display, four spellings", test_spellings)])
