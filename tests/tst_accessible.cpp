@@ -55,6 +55,24 @@ QString accessibleText(QObject *object, QAccessible::Text text)
     return iface ? iface->text(text) : QStringLiteral("(no interface)");
 }
 
+// The figures as read: the gauge's description, which its one child, the
+// one under the pointer anywhere on the gauge, also has as its name.
+QString figuresOf(QWidget *gauge)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(gauge);
+    const QString description = iface->text(QAccessible::Description);
+    const QPoint centre = gauge->mapToGlobal(gauge->rect().center());
+    QAccessibleInterface *child = iface->childAt(centre.x(), centre.y());
+    if (iface->childCount() != 1 || !child || child != iface->child(0)
+        || iface->indexOfChild(child) != 0 || child->parent() != iface
+        || child->role() != QAccessible::StaticText)
+        return QStringLiteral("(no child with the figures)");
+    if (child->text(QAccessible::Name) != description)
+        return QStringLiteral("(child %1, description %2)")
+            .arg(child->text(QAccessible::Name), description);
+    return description;
+}
+
 QTableWidget *tableOf(monitorwindow *w)
 {
     return w->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
@@ -73,6 +91,70 @@ QString pidAt(QTableWidget *table, int row)
     const QTableWidgetItem *item = table->item(row, 0);
     return item ? item->whatsThis() : QString();
 }
+
+// The accessibility events the program sends while it lives, as the bridge
+// to a screen reader would get them: what kind, from which object, and for
+// a table cell which row and column.
+class AccessibleEvents
+{
+public:
+    struct Event
+    {
+        QAccessible::Event type;
+        QObject *object;
+        int row;
+        int column;
+    };
+
+    AccessibleEvents()
+    {
+        all().clear();
+        QAccessible::setActive(true);
+        QAccessible::installUpdateHandler(&AccessibleEvents::handle);
+    }
+    ~AccessibleEvents()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        all().clear();
+    }
+
+    // How many events of these kinds `object` or any of its children sent.
+    int of(QObject *object, std::initializer_list<QAccessible::Event> types) const
+    {
+        int n = 0;
+        for (const Event &e : all()) {
+            bool inside = false;
+            for (QObject *o = e.object; o; o = o->parent())
+                inside = inside || o == object;
+            if (inside && std::find(types.begin(), types.end(), e.type) != types.end())
+                ++n;
+        }
+        return n;
+    }
+    QVector<Event> seen() const { return all(); }
+    void clear() { all().clear(); }
+
+private:
+    static QVector<Event> &all()
+    {
+        static QVector<Event> events;
+        return events;
+    }
+    static void handle(QAccessibleEvent *event)
+    {
+        int row = -1;
+        int column = -1;
+        if (event->child() >= 0) {
+            if (QAccessibleInterface *iface = event->accessibleInterface()) {
+                if (QAccessibleTableCellInterface *cell = iface->tableCellInterface()) {
+                    row = cell->rowIndex();
+                    column = cell->columnIndex();
+                }
+            }
+        }
+        all().append({event->type(), event->object(), row, column});
+    }
+};
 
 } // namespace
 
@@ -134,28 +216,31 @@ bool tst_accessible::openWindow()
     return QTest::qWaitForWindowActive(window);
 }
 
-// The name, and a description that follows every sample, the speeds left
-// out while the gauge is folded.
+// The figures, following every sample, the speeds left out while the gauge
+// is folded: the description, and the name of the gauge's one child; no
+// change of either is announced (the bridge would send it without its text).
 void tst_accessible::gaugeFollowsSamples()
 {
-    QCOMPARE(accessibleText(gauge.get(), QAccessible::Name), QStringLiteral("Ferrowisp"));
-    QCOMPARE(accessibleText(gauge.get(), QAccessible::Description),
-             QStringLiteral("内存 0%，↑0K，↓0K"));
+    QCOMPARE(accessibleText(gauge.get(), QAccessible::Name),
+             QStringLiteral("Ferrowisp"));
+    QCOMPARE(figuresOf(gauge.get()), QStringLiteral("内存 0%，↑0K，↓0K"));
+    AccessibleEvents events;
 
     TestAccess::tick(*gauge);
-    QCOMPARE(accessibleText(gauge.get(), QAccessible::Description),
+    QCOMPARE(figuresOf(gauge.get()),
              QStringLiteral("内存 42%，%1，%2")
                  .arg(TestAccess::upspeed(*gauge), TestAccess::downspeed(*gauge)));
 
     // The fake ip's totals stand still.
     fakes.writeOutput(QStringLiteral("free"), freeOutput(81));
     TestAccess::tick(*gauge);
-    QCOMPARE(accessibleText(gauge.get(), QAccessible::Description),
-             QStringLiteral("内存 81%，↑0B，↓0B"));
+    QCOMPARE(figuresOf(gauge.get()), QStringLiteral("内存 81%，↑0B，↓0B"));
 
     TestAccess::showall(*gauge) = false;
     TestAccess::tick(*gauge);
-    QCOMPARE(accessibleText(gauge.get(), QAccessible::Description), QStringLiteral("内存 81%"));
+    QCOMPARE(figuresOf(gauge.get()), QStringLiteral("内存 81%"));
+    QCOMPARE(events.of(gauge.get(), {QAccessible::NameChanged, QAccessible::DescriptionChanged}),
+             0);
 
     // free failing from the start: the ball's "?", read without a percent.
     gauge.reset();
@@ -164,7 +249,7 @@ void tst_accessible::gaugeFollowsSamples()
     TestAccess::timer(*gauge)->stop();
     TestAccess::showall(*gauge) = true;
     TestAccess::tick(*gauge);
-    const QString unread = accessibleText(gauge.get(), QAccessible::Description);
+    const QString unread = figuresOf(gauge.get());
     QVERIFY2(unread.startsWith(QStringLiteral("内存 ?，↑")), qPrintable(unread));
 }
 

@@ -3,6 +3,7 @@
 
 #include "desktoppointer.h"
 #include "diagnostics.h"
+#include "gaugeaccessible.h"
 #include "gaugetext.h"
 #include "memstats.h"
 #include "monitorwindow.h"
@@ -116,9 +117,9 @@ monitot::monitot(QWidget *parent)
     side = Floating;
     showall = true;
 
-    // Screen readers name the gauge by this, and read its figures from the
-    // description, which each tick keeps current.
-    setAccessibleName(QStringLiteral("Ferrowisp"));
+    // Screen readers read the gauge's figures in its name, which each tick
+    // keeps current.
+    installGaugeAccessible();
     describe();
 
     animation = new QPropertyAnimation(this, "geometry", this);
@@ -242,16 +243,18 @@ void monitot::followwindow()
     saveset();
 }
 
+QString monitot::readout() const
+{
+    return readouttext;
+}
+
 void monitot::describe()
 {
     // Folded, the gauge draws no speeds, and a screen reader hears none.
-    const QString text =
-        gaugeDescription(memFigure(mempercent, memtried, memsampled), showall ? upspeed : QString(),
-                         showall ? downspeed : QString());
-    // Every change reaches the accessibility bus as an event: the same
-    // figures a second later are none.
-    if (text != accessibleDescription())
-        setAccessibleDescription(text);
+    // Read when a screen reader asks: no change is announced (see
+    // gaugeaccessible.cpp).
+    readouttext = gaugeDescription(memFigure(mempercent, memtried, memsampled),
+                                   showall ? upspeed : QString(), showall ? downspeed : QString());
 }
 
 void monitot::getnetspeed()

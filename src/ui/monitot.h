@@ -34,6 +34,9 @@ public:
 
     int memusing();
 
+    // The figures as drawn, as a screen reader reads them.
+    QString readout() const;
+
     // How a run of `tool` went; a tool that starts or stops failing is
     // reported once, and named in the tooltip while it fails.
     void toolran(const QString &tool, ToolFault fault);
@@ -68,7 +71,7 @@ private:
     bool settle();
     void getnetspeed();
     void getmemused();
-    // Sets the description screen readers read: the figures as drawn.
+    // Sets what screen readers read: the figures as drawn.
     void describe();
     void poscheck();
     void readset();
@@ -83,6 +86,7 @@ private:
     ToolFaults toolfaults;
     QString upspeed;
     QString downspeed;
+    QString readouttext; // the figures as last drawn, for screen readers
     int side;
     bool showall;
     ToolProcess *process;
