@@ -413,6 +413,26 @@ void monitot::openmoniter()
     showWarning(monitormessage, this, QStringLiteral("系统监视器"), text);
 }
 
+void monitot::openprocesses()
+{
+    if (!killer->isVisible()) {
+        const ScreenArea screen = screenFor(screenLayout(), geometry());
+        bool above = false;
+        const QPoint at = popupPosition(pos(), killer->size(), screen.available, &above);
+        if (above)
+            qCDebug(lcFerrowisp).noquote() << popupAboveLine(at.y());
+        killer->move(at);
+        killer->getinfo();
+        killer->show();
+    } else if (QWidget *table = killer->findChild<QWidget *>(QStringLiteral("tableWidget"))) {
+        // Opening it gives the table the focus; an open window is asked
+        // for from the keyboard, whose keys act on the table.
+        table->setFocus(Qt::OtherFocusReason);
+    }
+    killer->raise();
+    killer->activateWindow();
+}
+
 void monitot::mousePressEvent(QMouseEvent *event)
 {
     // The press carries the window system's own idea of where the gauge is.
@@ -462,16 +482,8 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
 
-    if (clicked) {
-        bool above = false;
-        const QPoint at = popupPosition(pos(), killer->size(), screen.available, &above);
-        if (above)
-            qCDebug(lcFerrowisp).noquote() << popupAboveLine(at.y());
-        killer->move(at);
-        killer->getinfo();
-        killer->show();
-        killer->activateWindow();
-    }
+    if (clicked)
+        openprocesses();
 
     qCDebug(lcFerrowisp).noquote() << releasedLine(pos());
     clicked = true;

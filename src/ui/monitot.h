@@ -37,6 +37,11 @@ public:
     // The figures as drawn, as a screen reader reads them.
     QString readout() const;
 
+public slots:
+    // Opens the process window where a click on the gauge would, or raises
+    // it where it is open, with the keyboard focus in its table.
+    void openprocesses();
+
     // How a run of `tool` went; a tool that starts or stops failing is
     // reported once, and named in the tooltip while it fails.
     void toolran(const QString &tool, ToolFault fault);

@@ -122,29 +122,31 @@ def test_gauge_heard(session):
 
 
 def gauge_heard(d, s):
-        r, g = s.reader, s.gauge
-        x, y, w, h = g.geometry()
-        s.ticks(2)  # the figures sampled
-        mark = r.mark()
-        d.move(x + w // 2, y + h // 2)
-        said = r.wait_said(mark, figures_said, "the pointer rests on the gauge")
-        s.ticks(3)
-        r.show(mark, "the pointer on the gauge, then three ticks")
-        check(len(figures_said(r.said_since(mark))) == 1, "the figures were said more than once")
+    r, g = s.reader, s.gauge
+    x, y, w, h = g.geometry()
+    s.ticks(2)  # the figures sampled
+    mark = r.mark()
+    d.move(x + w // 2, y + h // 2)
+    said = r.wait_said(mark, figures_said, "the pointer rests on the gauge")
+    s.ticks(3)
+    r.show(mark, "the pointer on the gauge, then three ticks")
+    check(len(figures_said(r.said_since(mark))) == 1, "the figures were said more than once")
 
-        # A click opens the process window, a second one closes it and
-        # leaves the focus on the gauge.
-        d.click(x + w // 2, y + h // 2)
-        g.wait_popup(True)
-        mark = r.mark()
-        d.click(x + w // 2, y + h // 2)
-        g.wait_popup(False)
-        r.wait_said(mark, figures_said, "the gauge focused")
-        s.ticks(4)
-        r.show(mark, "the second click on the gauge, then four ticks")
-        check(len(figures_said(r.said_since(mark))) == 1, "the figures were said more than once")
-        errors = r.errors()
-        check(not errors, f"Orca failed on the program's events: {errors[:3]}")
+    # A click opens the process window, a second one closes it and
+    # leaves the focus on the gauge.
+    mark = r.mark()
+    d.click(x + w // 2, y + h // 2)
+    g.wait_popup(True)
+    r.wait_said(mark, lambda l: any(x.startswith("table with") for x in l), "the window opened")
+    mark = r.mark()
+    d.click(x + w // 2, y + h // 2)
+    g.wait_popup(False)
+    r.wait_said(mark, figures_said, "the gauge focused")
+    s.ticks(4)
+    r.show(mark, "the second click on the gauge, then four ticks")
+    check(len(figures_said(r.said_since(mark))) == 1, "the figures were said more than once")
+    errors = r.errors()
+    check(not errors, f"Orca failed on the program's events: {errors[:3]}")
 
 
 def test_window_heard(session):
@@ -157,66 +159,66 @@ def test_window_heard(session):
 
 
 def window_heard(d, s):
-        r, g = s.reader, s.gauge
-        x, y, w, h = g.geometry()
-        d.click(x + w // 2, y + h // 2)
-        g.wait_popup(True)
-        mark = r.mark()
-        # Down until ownhog's row is read.
-        for _ in range(15):
-            step = r.mark()
-            d.key("Down")
-            said = r.wait_said(step, lambda l: l and l[-1] != "Down", "Down")
-            if any("ownhog" in l for l in said):
-                break
-        r.show(mark, "Down to ownhog's row")
-        check(any(re.search(r"CPU ?% ", l) for l in r.said_since(mark)),
-              "the CPU figure was not named")
+    r, g = s.reader, s.gauge
+    x, y, w, h = g.geometry()
+    d.click(x + w // 2, y + h // 2)
+    g.wait_popup(True)
+    mark = r.mark()
+    # Down until ownhog's row is read.
+    for _ in range(15):
+        step = r.mark()
+        d.key("Down")
+        said = r.wait_said(step, lambda l: l and l[-1] != "Down", "Down")
+        if any("ownhog" in l for l in said):
+            break
+    r.show(mark, "Down to ownhog's row")
+    check(any(re.search(r"CPU ?% ", l) for l in r.said_since(mark)),
+          "the CPU figure was not named")
 
-        mark = r.mark()
-        s.refreshes(2)
-        r.show(mark, "two refreshes, no key pressed")
-        check(not r.said_since(mark), "refreshes were spoken")
+    mark = r.mark()
+    s.refreshes(2)
+    r.show(mark, "two refreshes, no key pressed")
+    check(not r.said_since(mark), "refreshes were spoken")
 
-        mark = r.mark()
-        d.key("space")
-        said = r.wait_said(mark, lambda l: any("已勾选" in x for x in l), "Space on ownhog's row")
-        r.show(mark, "Space")
+    mark = r.mark()
+    d.key("space")
+    said = r.wait_said(mark, lambda l: any("已勾选" in x for x in l), "Space on ownhog's row")
+    r.show(mark, "Space")
 
-        mark = r.mark()
-        d.key("Delete")
-        said = r.wait_said(mark, lambda l: any("结束" in x for x in l), "Delete")
-        r.show(mark, "Delete")
-        check(wait_until(lambda: s.ownhog.poll() is not None), "ownhog still runs")
+    mark = r.mark()
+    d.key("Delete")
+    said = r.wait_said(mark, lambda l: any("结束" in x for x in l), "Delete")
+    r.show(mark, "Delete")
+    check(wait_until(lambda: s.ownhog.poll() is not None), "ownhog still runs")
 
-        mark = r.mark()
-        d.key("Tab")
-        r.wait_said(mark, lambda l: any("排序" in x for x in l), "Tab to a sort button")
-        s.refreshes(2)
-        r.show(mark, "Tab, then two refreshes")
-        check(len(r.said_since(mark)) == 1, "more than the button was said")
+    mark = r.mark()
+    d.key("Tab")
+    r.wait_said(mark, lambda l: any("排序" in x for x in l), "Tab to a sort button")
+    s.refreshes(2)
+    r.show(mark, "Tab, then two refreshes")
+    check(len(r.said_since(mark)) == 1, "more than the button was said")
 
-        # Back to the table, otherhog's row, a kill refused.
-        d.key("shift+Tab")
-        mark = r.mark()
-        for _ in range(15):
-            step = r.mark()
-            d.key("Down")
-            said = r.wait_said(step, lambda l: l and l[-1] != "Down", "Down")
-            if any("otherhog" in l for l in said):
-                break
-        d.key("space")
-        mark = r.mark()
-        d.key("Delete")
-        said = r.wait_said(mark, lambda l: any("没有权限" in x for x in l), "Delete refused")
-        s.refreshes(2)
-        r.show(mark, "Delete refused, then two refreshes")
-        mark = r.mark()
-        d.key("Return")
-        s.ticks(3)
-        r.show(mark, "OK on the message box, then three ticks")
-        check(g.popup(), "the process window closed after its message box")
-        check("Accessible invalid" not in g.log(), "the bridge warned of invalid objects")
+    # Back to the table, otherhog's row, a kill refused.
+    d.key("shift+Tab")
+    mark = r.mark()
+    for _ in range(15):
+        step = r.mark()
+        d.key("Down")
+        said = r.wait_said(step, lambda l: l and l[-1] != "Down", "Down")
+        if any("otherhog" in l for l in said):
+            break
+    d.key("space")
+    mark = r.mark()
+    d.key("Delete")
+    said = r.wait_said(mark, lambda l: any("没有权限" in x for x in l), "Delete refused")
+    s.refreshes(2)
+    r.show(mark, "Delete refused, then two refreshes")
+    mark = r.mark()
+    d.key("Return")
+    s.ticks(3)
+    r.show(mark, "OK on the message box, then three ticks")
+    check(g.popup(), "the process window closed after its message box")
+    check("Accessible invalid" not in g.log(), "the bridge warned of invalid objects")
 
 
 if __name__ == "__main__":
