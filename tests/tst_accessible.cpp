@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -290,7 +291,7 @@ void tst_accessible::windowNames()
 // a root row's is neither; the other cells and roles stay as they were.
 void tst_accessible::tickCells()
 {
-    TestAccess::killlist(*window) = QStringList{"6755"};
+    TestAccess::setKilllist(*window, QStringList{"6755"});
     QVERIFY(openWindow());
     QTableWidget *table = tableOf(window);
     QAccessibleTableInterface *cells =
@@ -446,8 +447,10 @@ void tst_accessible::keyboardSelectionSurvivesRefresh()
     QCOMPARE(selectedRows(table), QList<int>{row + 1});
 }
 
-// Delete does what the kill button does: the ticked pids go to `kill`, the
-// list is emptied; with nothing ticked, no kill runs.
+// Delete does what the kill button does: the ticked processes are checked
+// and those still running go to `kill` (here, without pidfds), the list is
+// emptied; with nothing ticked, no kill runs. The fake ps's rows name
+// processes that have ended: a live one is ticked beside them.
 void tst_accessible::deleteKills()
 {
     fakes.writeFake(QStringLiteral("kill"), "printf '%s\\n' \"$*\" >> \"$dir/calls\"\n");
@@ -462,11 +465,19 @@ void tst_accessible::deleteKills()
     for (int key : {Qt::Key_Down, Qt::Key_Space, Qt::Key_Down, Qt::Key_Down, Qt::Key_Space})
         QTest::keyClick(table, Qt::Key(key));
     QCOMPARE(TestAccess::killlist(*window), (QStringList{"6758", "6759"}));
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(sleeper.waitForStarted());
+    const QString live = QString::number(sleeper.processId());
+    TestAccess::ticks(*window).append({live, processStartTime(live)});
+    TestAccess::pidfds(*window) = false;
     QTest::keyClick(table, Qt::Key_Delete);
 
     QFile calls(fakes.filePath(QStringLiteral("calls")));
     QVERIFY(calls.open(QIODevice::ReadOnly));
-    QCOMPARE(calls.readAll(), QByteArray("6758 6759\n"));
+    QCOMPARE(calls.readAll(), live.toLatin1() + '\n');
+    sleeper.kill();
+    sleeper.waitForFinished();
     QVERIFY(TestAccess::killlist(*window).isEmpty());
     QVERIFY(window->isVisible());
 }

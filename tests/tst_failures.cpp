@@ -110,21 +110,30 @@ void tst_failures::killWarning_data()
 {
     // Ticked: "alive" (a sleep of this test's, which kill ends), "gone" (a
     // pid nobody has), "other" (a sleep of this test's that kill, run as
-    // another user, may not signal).
+    // another user, may not signal). A fake kill is run through the `kill`
+    // tool, as where the kernel has no pidfds; the others through pidfds,
+    // or through the real tool where the row says so.
     QTest::addColumn<QStringList>("ticked");
     QTest::addColumn<QByteArray>("killBody"); // a fake kill, or empty for the real one
+    QTest::addColumn<bool>("tool");           // the `kill` tool rather than pidfds
     QTest::addColumn<QStringList>("lines");   // the box's lines after its first
 
-    QTest::newRow("all ended") << QStringList{"alive", "alive"} << QByteArray() << QStringList();
+    QTest::newRow("all ended") << QStringList{"alive", "alive"} << QByteArray() << false
+                               << QStringList();
     QTest::newRow("gone, alongside one ended")
-        << QStringList{"alive", "gone"} << QByteArray() << QStringList{"进程 gone：进程不存在"};
+        << QStringList{"alive", "gone"} << QByteArray() << false
+        << QStringList{"进程 gone：进程已经结束"};
+    QTest::newRow("gone, alongside one ended, by the tool")
+        << QStringList{"alive", "gone"} << QByteArray() << true
+        << QStringList{"进程 gone：进程已经结束"};
     QTest::newRow("another user's")
         << QStringList{"other", "gone"}
         << QByteArray("exec setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/kill "
                       "\"$@\"\n")
-        << QStringList{"[Root] sleep（other）：没有权限", "进程 gone：进程不存在"};
-    QTest::newRow("kill never ends") << QStringList{"other"} << QByteArray("exec /bin/sleep 600\n")
-                                     << QStringList{"[Root] sleep（other）：kill 命令没有运行完"};
+        << true << QStringList{"[Root] sleep（other）：没有权限", "进程 gone：进程已经结束"};
+    QTest::newRow("kill never ends")
+        << QStringList{"other"} << QByteArray("exec /bin/sleep 600\n") << true
+        << QStringList{"[Root] sleep（other）：kill 命令没有运行完"};
 }
 
 // The warning names each ticked process that kill did not end, by name when
@@ -134,6 +143,7 @@ void tst_failures::killWarning()
 {
     QFETCH(QStringList, ticked);
     QFETCH(QByteArray, killBody);
+    QFETCH(bool, tool);
     QFETCH(QStringList, lines);
 
     const bool asAnother = killBody.contains("setpriv");
@@ -172,7 +182,8 @@ void tst_failures::killWarning()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    TestAccess::killlist(*window) = pids;
+    TestAccess::setKilllist(*window, pids);
+    TestAccess::pidfds(*window) = !tool;
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pushButton")),
                       Qt::LeftButton);
 

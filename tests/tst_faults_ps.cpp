@@ -233,12 +233,23 @@ void tst_faults_ps::hostilePidsNeverReachKill()
     QVERIFY(T::killlist(*window).isEmpty());
     QVERIFY(button("pushButton")->isEnabled());
 
-    // The same, with the two real pids listed among them.
-    output = header + row("-1") + row("4242") + row("0") + row("31000") + row("1e3");
+    // The same, with two real processes listed among them, through the
+    // `kill` tool as where the kernel has no pidfds.
+    QProcess first;
+    QProcess second;
+    for (QProcess *sleeper : {&first, &second}) {
+        sleeper->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY(sleeper->waitForStarted());
+    }
+    const QByteArray one = QByteArray::number(first.processId());
+    const QByteArray two = QByteArray::number(second.processId());
+    T::pidfds(*window) = false;
+    output = header + row("-1") + row(one) + row("0") + row(two) + row("1e3");
     fakes.writeOutput(QStringLiteral("ps"), output);
     fakes.writeFake(QStringLiteral("kill"), "printf '[%s]\\n' \"$@\" >> \"$dir/kill.log\"\n");
     window->getinfo();
-    QCOMPARE(pidsOf(table()), (QStringList{"-1", "4242", "0", "31000", "1e3"}));
+    QCOMPARE(pidsOf(table()),
+             (QStringList{"-1", QString(one), "0", QString(two), "1e3"}));
     for (int r = 0; r < table()->rowCount(); ++r) {
         QTableWidgetItem *box = table()->item(r, 3);
         box->setCheckState(Qt::Checked);
@@ -247,7 +258,7 @@ void tst_faults_ps::hostilePidsNeverReachKill()
     QTest::mouseClick(button("pushButton"), Qt::LeftButton);
     QFile log(fakes.filePath(QStringLiteral("kill.log")));
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(log.readAll(), QByteArray("[4242]\n[31000]\n"));
+    QCOMPARE(log.readAll(), "[" + one + "]\n[" + two + "]\n");
     QVERIFY(T::killlist(*window).isEmpty());
 }
 
@@ -283,7 +294,9 @@ void tst_faults_ps::failingKill()
     const QString selected = T::selectedpid(*window);
     const QStringList rows = pidsOf(table());
     QVERIFY(T::timer(*window)->isActive());
-    T::killlist(*window) = QStringList{impossible, victimPid};
+    T::setKilllist(*window, QStringList{impossible, victimPid});
+    // The `kill` tool, as where the kernel has no pidfds.
+    T::pidfds(*window) = false;
 
     if (script.isNull()) {
         // the real kill

@@ -227,12 +227,14 @@ void tst_hostiletext::processTexts()
              qPrintable(QStringLiteral("%1 > %2").arg(label->width()).arg(screen.width())));
     QVERIFY(label->height() <= screen.height());
 
-    // The kill warning names the process as the table does.
+    // The kill warning names the process as the table does (the `kill`
+    // tool, as where the kernel has no pidfds).
     fakes.writeFake(
         QStringLiteral("kill"),
         "for p in \"$@\"; do echo \"/usr/bin/kill: ($p): Operation not permitted\" >&2; "
         "done\nexit 1\n");
-    TestAccess::killlist(*window) = QStringList{pid};
+    TestAccess::setKilllist(*window, QStringList{pid});
+    TestAccess::pidfds(*window) = false;
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pushButton")),
                       Qt::LeftButton);
     QMessageBox *box = shownMessage();

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -43,6 +44,8 @@ private slots:
     void argumentsReachingKill_data();
     void argumentsReachingKill();
     void hangingKill();
+    void otherProcessNotSignalled_data();
+    void otherProcessNotSignalled();
 
 private:
     // Puts a `kill` with this body first on PATH; $dir is its directory.
@@ -132,30 +135,49 @@ void tst_kill::killsTickedProcess()
 
 void tst_kill::argumentsReachingKill_data()
 {
-    QTest::addColumn<QStringList>("killlist");
-    QTest::addColumn<QByteArray>("calls"); // one "run" per start, then [argument] lines
+    QTest::addColumn<QStringList>("killlist"); // "live1", "live2": sleeps of this test's
+    QTest::addColumn<QByteArray>("calls");     // one "run" per start, then [argument] lines
 
     QTest::newRow("nothing ticked") << QStringList() << QByteArray();
     QTest::newRow("nothing valid") << QStringList{"-1", "0", "abc", "12 34", ""} << QByteArray();
     QTest::newRow("malformed numbers")
         << QStringList{" 6", "7 ", "0x10", "1e3", "-7", "99999999999", "4\n2"} << QByteArray();
-    QTest::newRow("one pid") << QStringList{"4242"} << QByteArray("run\n[4242]\n");
+    QTest::newRow("one pid") << QStringList{"live1"} << QByteArray("run\n[live1]\n");
     QTest::newRow("valid ones, in order")
-        << QStringList{"30", "-1", "7", "12 34", "0", "4194304", ""}
-        << QByteArray("run\n[30]\n[7]\n[4194304]\n");
+        << QStringList{"live2", "-1", "live1", "12 34", "0", ""}
+        << QByteArray("run\n[live2]\n[live1]\n");
+    // Checked right before kill runs: a pid that no process holds is not
+    // handed to it.
+    QTest::newRow("an ended one left out")
+        << QStringList{"4194304", "live1"} << QByteArray("run\n[live1]\n");
+    QTest::newRow("all ended") << QStringList{"4194304"} << QByteArray();
 }
 
-// Only positive decimal pids reach `kill`, each as an argument of its own;
-// with none, nothing is started. The list is emptied either way.
+// Without pidfds, only positive decimal pids of processes still running as
+// ticked reach `kill`, each as an argument of its own; with none, nothing is
+// started. The list is emptied either way.
 void tst_kill::argumentsReachingKill()
 {
     QFETCH(QStringList, killlist);
     QFETCH(QByteArray, calls);
 
+    QProcess live1;
+    QProcess live2;
+    for (QProcess *sleeper : {&live1, &live2}) {
+        sleeper->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY(sleeper->waitForStarted());
+    }
+    const QString pid1 = QString::number(live1.processId());
+    const QString pid2 = QString::number(live2.processId());
+    killlist.replaceInStrings(QStringLiteral("live1"), pid1);
+    killlist.replaceInStrings(QStringLiteral("live2"), pid2);
+    calls.replace("live1", pid1.toLatin1()).replace("live2", pid2.toLatin1());
+
     QVERIFY(fakeKill("log=\"$dir/calls.log\"\n"
                      "echo run >> \"$log\"\n"
                      "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$log\"; done\n"));
-    TestAccess::killlist(*window) = killlist;
+    TestAccess::setKilllist(*window, killlist);
+    TestAccess::pidfds(*window) = false;
 
     QTest::mouseClick(killButton(window), Qt::LeftButton);
 
@@ -173,7 +195,11 @@ void tst_kill::hangingKill()
                      "sleep 600 &\n"
                      "echo $! > \"$dir/sleep.pid\"\n"
                      "wait\n"));
-    TestAccess::killlist(*window) = QStringList{"4242", "4243"};
+    QProcess ticked;
+    ticked.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(ticked.waitForStarted());
+    TestAccess::setKilllist(*window, QStringList{QString::number(ticked.processId())});
+    TestAccess::pidfds(*window) = false;
 
     QElapsedTimer clock;
     clock.start();
@@ -191,6 +217,51 @@ void tst_kill::hangingKill()
     QVERIFY(fake > 0);
     QVERIFY(sleeper > 0);
     QTRY_VERIFY_WITH_TIMEOUT(ended(fake) && ended(sleeper), 10000);
+}
+
+void tst_kill::otherProcessNotSignalled_data()
+{
+    QTest::addColumn<bool>("tool"); // the `kill` tool rather than pidfds
+    QTest::newRow("pidfd") << false;
+    QTest::newRow("kill tool") << true;
+}
+
+// A tick whose pid another process holds now (the same pid, another start
+// time) is not signalled: that process keeps running, the ticked one beside
+// it ends, and the warning says the ticked process had already ended.
+void tst_kill::otherProcessNotSignalled()
+{
+    QFETCH(bool, tool);
+
+    QProcess newcomer;
+    QProcess other;
+    for (QProcess *sleeper : {&newcomer, &other}) {
+        sleeper->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY(sleeper->waitForStarted());
+    }
+    const QString reused = QString::number(newcomer.processId());
+    const QString alive = QString::number(other.processId());
+    const qint64 start = processStartTime(reused);
+    QVERIFY(start >= 0);
+    // Ticked when an earlier process, started a tick before, held the pid.
+    TestAccess::ticks(*window) = {{reused, start - 1}, {alive, processStartTime(alive)}};
+    TestAccess::pidfds(*window) = !tool;
+
+    QTest::mouseClick(killButton(window), Qt::LeftButton);
+
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(newcomer.state(), QProcess::Running);
+    QVERIFY(!ended(newcomer.processId()));
+    QVERIFY(TestAccess::killlist(*window).isEmpty());
+    const QMessageBox *box = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+            box = b;
+    }
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("以下进程没有被杀死：\n进程 %1：进程已经结束").arg(reused));
+    newcomer.kill();
+    newcomer.waitForFinished();
 }
 
 QTEST_MAIN(tst_kill)

@@ -22,6 +22,9 @@ QStringList described(const QVector<KillRefusal> &refusals)
         case KillFailure::NoSuchProcess:
             out << r.pid + QStringLiteral(" gone");
             break;
+        case KillFailure::Ended:
+            out << r.pid + QStringLiteral(" ended");
+            break;
         case KillFailure::KillNotRun:
             out << r.pid + QStringLiteral(" unrun");
             break;
@@ -94,6 +97,7 @@ void tst_killrefusals::text()
         {"10203", KillFailure::NotPermitted, QString()},
         {"4194001", KillFailure::NoSuchProcess, QString()},
         {"77", KillFailure::Other, "Invalid argument"},
+        {"4194002", KillFailure::Ended, QString()},
         {"4242", KillFailure::NotPermitted, QString()},
         {"4243", KillFailure::Other, QString::fromUtf8("\x1b[2Kok\u2067")}};
     const QMap<QString, QString> names{
@@ -103,6 +107,7 @@ void tst_killrefusals::text()
                             "python3（10203）：没有权限\n"
                             "进程 4194001：进程不存在\n"
                             "进程 77：Invalid argument\n"
+                            "进程 4194002：进程已经结束\n"
                             "evil\\u202Egpj.sh（4242）：没有权限\n"
                             "进程 4243：\\x1B[2Kok\\u2067"));
 }

@@ -439,7 +439,7 @@ void tst_monitorwindow::ticksAfterRefresh()
     QFETCH(QStringList, after);
 
     QTableWidget *table = tableOf(window);
-    TestAccess::killlist(*window) = before;
+    TestAccess::setKilllist(*window, before);
     refreshFrom(file);
 
     QCOMPARE(TestAccess::killlist(*window), after);
@@ -515,7 +515,7 @@ void tst_monitorwindow::timerAndHiding()
     QVERIFY(timer->isSingleShot());
     QCOMPARE(timer->interval(), 3000);
     QVERIFY(timer->isActive());
-    TestAccess::killlist(*window) = QStringList{"6758"};
+    TestAccess::setKilllist(*window, QStringList{"6758"});
     tableOf(window)->selectRow(2);
 
     if (closeButton)
@@ -665,7 +665,7 @@ void tst_monitorwindow::clickOutsideTickColumn()
     QVERIFY(openWindow());
     QTableWidget *table = tableOf(window);
     const QStringList ticked{"6755", "6760"};
-    TestAccess::killlist(*window) = ticked;
+    TestAccess::setKilllist(*window, ticked);
     refreshFrom(QStringLiteral("machine-mem.txt"));
     QCOMPARE(tickedPids(table), ticked);
 
@@ -687,7 +687,7 @@ void tst_monitorwindow::tickAndUntick()
     QVERIFY(openWindow());
     QTableWidget *table = tableOf(window);
     refreshFrom(QStringLiteral("machine-mem.txt"));
-    const QStringList &killlist = TestAccess::killlist(*window);
+    const auto killlist = [this] { return TestAccess::killlist(*window); };
 
     // Shown, the tick column is still 30 pixels and ends at the table's edge.
     QCOMPARE(table->horizontalHeader()->sectionSize(3), 30);
@@ -699,17 +699,17 @@ void tst_monitorwindow::tickAndUntick()
 
     clickCell(table, box(0).center());
     QCOMPARE(table->item(0, 3)->checkState(), Qt::Checked);
-    QCOMPARE(killlist, QStringList{"6758"});
+    QCOMPARE(killlist(), QStringList{"6758"});
 
     clickCell(table, box(6).center());
-    QCOMPARE(killlist, (QStringList{"6758", "6760"}));
+    QCOMPARE(killlist(), (QStringList{"6758", "6760"}));
 
     clickCell(table, box(0).center());
     QCOMPARE(table->item(0, 3)->checkState(), Qt::Unchecked);
-    QCOMPARE(killlist, QStringList{"6760"});
+    QCOMPARE(killlist(), QStringList{"6760"});
 
     clickCell(table, box(2).center());
-    QCOMPARE(killlist, (QStringList{"6760", "6759"}));
+    QCOMPARE(killlist(), (QStringList{"6760", "6759"}));
 
     // Beside the box on a ticked row: still ticked, listed once.
     const QRect cell = table->visualItemRect(table->item(6, 3));
@@ -717,20 +717,20 @@ void tst_monitorwindow::tickAndUntick()
     QVERIFY(!box(6).contains(beside));
     clickCell(table, beside);
     QCOMPARE(table->item(6, 3)->checkState(), Qt::Checked);
-    QCOMPARE(killlist, (QStringList{"6760", "6759"}));
+    QCOMPARE(killlist(), (QStringList{"6760", "6759"}));
 
     // Unticking then removes it for good: the next refresh leaves it unticked.
     clickCell(table, box(6).center());
-    QCOMPARE(killlist, QStringList{"6759"});
+    QCOMPARE(killlist(), QStringList{"6759"});
 
     // A root row has no box.
     clickCell(table, table->visualItemRect(table->item(3, 3)).center());
     QVERIFY(!table->item(3, 3)->data(Qt::CheckStateRole).isValid());
-    QCOMPARE(killlist, QStringList{"6759"});
+    QCOMPARE(killlist(), QStringList{"6759"});
 
     window->getinfo();
     QCOMPARE(tickedPids(table), QStringList{"6759"});
-    QCOMPARE(killlist, QStringList{"6759"});
+    QCOMPARE(killlist(), QStringList{"6759"});
 }
 
 QTEST_MAIN(tst_monitorwindow)

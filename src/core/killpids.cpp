@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 QStringList killablePids(const QStringList &pids)
 {
     static const QRegularExpression decimal(QStringLiteral("\\A[1-9][0-9]{0,9}\\z"));
@@ -61,6 +63,9 @@ QString killRefusalText(const QVector<KillRefusal> &refusals, const QMap<QString
         case KillFailure::NoSuchProcess:
             why = QStringLiteral("进程不存在");
             break;
+        case KillFailure::Ended:
+            why = QStringLiteral("进程已经结束");
+            break;
         case KillFailure::KillNotRun:
             why = QStringLiteral("kill 命令没有运行完");
             break;
@@ -74,4 +79,17 @@ QString killRefusalText(const QVector<KillRefusal> &refusals, const QMap<QString
         lines.append(QStringLiteral("%1：%2").arg(who, why));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QVector<KillRefusal> inTickOrder(QVector<KillRefusal> refusals, const QStringList &ticked)
+{
+    const auto place = [&ticked](const KillRefusal &refusal) {
+        const int at = ticked.indexOf(refusal.pid);
+        return at < 0 ? ticked.size() : at;
+    };
+    std::stable_sort(refusals.begin(), refusals.end(),
+                     [&place](const KillRefusal &a, const KillRefusal &b) {
+                         return place(a) < place(b);
+                     });
+    return refusals;
 }

@@ -12,7 +12,8 @@ QStringList killablePids(const QStringList &pids);
 // Why `kill` did not end a process.
 enum class KillFailure {
     NotPermitted,  // the process belongs to another user
-    NoSuchProcess, // it had already ended
+    NoSuchProcess, // kill found no process of that pid
+    Ended,         // found ended, or its pid held by another process, before the signal
     KillNotRun,    // `kill` itself could not be run, or did not finish
     Other,         // any other reason kill gave, kept in its own words
 };
@@ -40,3 +41,7 @@ QVector<KillRefusal> killRefusals(const QStringList &pids, const QString &errors
 // and kill's own words are shown as visibleText(): a process cannot, by its
 // name, reorder or hide what the warning says.
 QString killRefusalText(const QVector<KillRefusal> &refusals, const QMap<QString, QString> &names);
+
+// `refusals` in the order of `ticked`, the pids as they were ticked; a pid not
+// there comes last.
+QVector<KillRefusal> inTickOrder(QVector<KillRefusal> refusals, const QStringList &ticked);

@@ -7,6 +7,7 @@
 #include "outsidetext.h"
 #include "processlayout.h"
 #include "processrows.h"
+#include "processsignal.h"
 #include "screens.h"
 #include "theme.h"
 #include "ticklist.h"
@@ -19,6 +20,10 @@
 #include <QTimer>
 
 namespace {
+
+// A row keeps the start time of its process in the name cell beside the pid:
+// a tick names that process, not whichever holds the pid later.
+constexpr int startRole = Qt::UserRole;
 
 // The pipeline and the kill may each take this long to finish.
 constexpr int toolFinishMs = 3000;
@@ -122,6 +127,8 @@ bool monitorwindow::getinfo()
         table->setRowCount(rows.size());
         for (int r = 0; r < rows.size(); ++r) {
             const ProcessRow &row = rows.at(r);
+            // Read as soon after ps listed the process as can be.
+            const qint64 start = processStartTime(row.pid);
             const QColor background(r % 2 ? QStringLiteral("#f5f5f5") : QStringLiteral("#ffffff"));
             for (int c = 0; c < table->columnCount(); ++c) {
                 auto *item = new QTableWidgetItem();
@@ -129,6 +136,7 @@ bool monitorwindow::getinfo()
                 switch (c) {
                 case NameColumn:
                     item->setData(Qt::WhatsThisRole, row.pid);
+                    item->setData(startRole, start);
                     item->setData(Qt::DisplayRole, row.name);
                     item->setData(Qt::ToolTipRole, row.command);
                     break;
@@ -145,7 +153,7 @@ bool monitorwindow::getinfo()
                         item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
                     } else {
                         item->setData(Qt::CheckStateRole, Qt::Unchecked);
-                        if (pidselected(row.pid))
+                        if (pidselected(row.pid, start))
                             item->setData(Qt::CheckStateRole, Qt::Checked);
                     }
                     nametick(item);
@@ -168,9 +176,9 @@ bool monitorwindow::getinfo()
     return false;
 }
 
-bool monitorwindow::pidselected(const QString &pid)
+bool monitorwindow::pidselected(const QString &pid, qint64 start)
 {
-    return carryTick(killlist, pid, &keptlist);
+    return carryTick(killlist, pid, start, &keptlist);
 }
 
 void monitorwindow::stop_hide()
@@ -204,24 +212,59 @@ void monitorwindow::on_pushButton_clicked()
         return;
     ui->pushButton->setEnabled(false);
 
-    // Only real pids reach kill, each as an argument of its own: no shell,
-    // no splitting, nothing that kill would read as a process group.
-    const QStringList pids = killablePids(killlist);
-    if (!pids.isEmpty()) {
+    // Only real pids are signalled: nothing that kill would read as a
+    // process group. Each ticked process is checked again right before its
+    // signal; one that has ended, or whose pid another process now holds, is
+    // not signalled.
+    const QStringList valid = killablePids(tickedPids(killlist));
+    QStringList signalled;
+    QStringList bytool;
+    QVector<KillRefusal> refusals;
+    for (const TickedProcess &ticked : qAsConst(killlist)) {
+        if (!valid.contains(ticked.pid))
+            continue;
+        SignalResult result{SignalOutcome::NoPidfd, QString()};
+        if (pidfds)
+            result = terminateProcess(ticked);
+        switch (result.outcome) {
+        case SignalOutcome::Sent:
+            signalled.append(ticked.pid);
+            break;
+        case SignalOutcome::Ended:
+            refusals.append({ticked.pid, KillFailure::Ended, QString()});
+            break;
+        case SignalOutcome::NotPermitted:
+            refusals.append({ticked.pid, KillFailure::NotPermitted, QString()});
+            break;
+        case SignalOutcome::Failed:
+            refusals.append({ticked.pid, KillFailure::Other, result.reason});
+            break;
+        case SignalOutcome::NoPidfd:
+            if (stillRunning(ticked))
+                bytool.append(ticked.pid);
+            else
+                refusals.append({ticked.pid, KillFailure::Ended, QString()});
+            break;
+        }
+    }
+    if (!signalled.isEmpty())
+        qCDebug(lcFerrowisp).noquote() << killedLine(signalled);
+    if (!bytool.isEmpty()) {
+        // Each pid an argument of its own: no shell, no splitting. kill says
+        // on its standard error which pids it could not signal.
         ToolProcess killing;
-        // kill says on its standard error which pids it could not signal.
-        const ToolRun run = runTool(&killing, QStringLiteral("kill"), pids, toolFinishMs,
+        const ToolRun run = runTool(&killing, QStringLiteral("kill"), bytool, toolFinishMs,
                                     QByteArray(), ToolErrors::IntoOutput);
         if (auto *gauge = qobject_cast<monitot *>(parent()))
             gauge->toolran(QStringLiteral("kill"), run.fault);
         if (run.started && run.finished)
-            qCDebug(lcFerrowisp).noquote() << killedLine(pids);
+            qCDebug(lcFerrowisp).noquote() << killedLine(bytool);
         qCDebug(lcFerrowisp).noquote() << killOutputLine(run.output);
-        const QVector<KillRefusal> refusals =
-            killRefusals(pids, outputText(run.output), run.started && run.finished);
-        if (!refusals.isEmpty())
-            showRefusals(refusals);
+        refusals +=
+            killRefusals(bytool, outputText(run.output), run.started && run.finished);
     }
+    if (!refusals.isEmpty())
+        showRefusals(inTickOrder(refusals, tickedPids(killlist)));
 
     killlist.clear();
     ui->pushButton->setEnabled(true);
@@ -262,9 +305,10 @@ void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
         return;
     const QTableWidgetItem *first = ui->tableWidget->item(item->row(), NameColumn);
     const QString pid = first ? first->whatsThis() : QString();
-    killlist = toggledTick(killlist, pid, item->checkState());
+    const qint64 start = first ? first->data(startRole).toLongLong() : -1;
+    killlist = toggledTick(killlist, pid, start, item->checkState());
     nametick(item);
-    qCDebug(lcFerrowisp).noquote() << killListLine(killlist);
+    qCDebug(lcFerrowisp).noquote() << killListLine(tickedPids(killlist));
 }
 
 bool monitorwindow::eventFilter(QObject *watched, QEvent *event)

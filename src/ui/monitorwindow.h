@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ticklist.h"
+
 enum class ProcessOrder;
 struct KillRefusal;
 class QKeyEvent;
@@ -49,7 +51,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool pidselected(const QString &pid);
+    bool pidselected(const QString &pid, qint64 start);
     // Up and Down move the selected row, Space ticks it, Delete kills, Escape
     // closes; false for any other key.
     bool presskey(const QKeyEvent *event);
@@ -66,8 +68,11 @@ private:
     ToolProcess *process;
     QString command;
     QString selectedpid;
-    QStringList killlist;
-    QStringList keptlist;
+    QVector<TickedProcess> killlist;
+    QVector<TickedProcess> keptlist;
+    // Kills go through pidfds; without them (Linux before 5.3), through the
+    // `kill` tool, each process checked right before it runs.
+    bool pidfds = true;
     QPointer<QMessageBox> killmessage; // the warning of the last failed kill, while shown
 
     friend struct TestAccess;

@@ -3,6 +3,7 @@
 #include "desktoppointer.h"
 #include "monitorwindow.h"
 #include "monitot.h"
+#include "processsignal.h"
 
 #include <QTimer>
 
@@ -29,6 +30,17 @@ struct TestAccess
     static QTimer *timer(monitorwindow &w) { return w.timer; }
     static QString &command(monitorwindow &w) { return w.command; }
     static QString &selectedpid(monitorwindow &w) { return w.selectedpid; }
-    static QStringList &killlist(monitorwindow &w) { return w.killlist; }
-    static QStringList &keptlist(monitorwindow &w) { return w.keptlist; }
+    // The ticked pids, and the ticks themselves (pid and start time).
+    static QStringList killlist(monitorwindow &w) { return tickedPids(w.killlist); }
+    static QStringList keptlist(monitorwindow &w) { return tickedPids(w.keptlist); }
+    static QVector<TickedProcess> &ticks(monitorwindow &w) { return w.killlist; }
+    // Ticks `pids`, each as the process that holds it now.
+    static void setKilllist(monitorwindow &w, const QStringList &pids)
+    {
+        w.killlist.clear();
+        for (const QString &pid : pids)
+            w.killlist.append({pid, processStartTime(pid)});
+    }
+    // False: kills go through the `kill` tool, as where there are no pidfds.
+    static bool &pidfds(monitorwindow &w) { return w.pidfds; }
 };
