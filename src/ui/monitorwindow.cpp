@@ -15,6 +15,7 @@
 #include "warningbox.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -31,6 +32,10 @@ constexpr int startRole = Qt::UserRole;
 constexpr int toolFinishMs = 3000;
 
 constexpr int refreshMs = 3000;
+
+// What each column holds, as the window's other texts say it.
+const QString columnNames[processColumns] = {QStringLiteral("进程"), QStringLiteral("CPU%"),
+                                             QStringLiteral("内存%"), QStringLiteral("勾选")};
 
 // A screen reader reads a table cell's state only when it is ticked; the
 // name says it either way, and says so of a root row's cell, which has no
@@ -68,8 +73,8 @@ monitorwindow::monitorwindow(QWidget *parent)
     table->horizontalHeader()->setStretchLastSection(true);
     // The header is hidden; screen readers name each cell's column by it
     // ("CPU% 5.5").
-    table->setHorizontalHeaderLabels({QStringLiteral("进程"), QStringLiteral("CPU%"),
-                                      QStringLiteral("内存%"), QStringLiteral("勾选")});
+    table->setHorizontalHeaderLabels(
+        {columnNames[0], columnNames[1], columnNames[2], columnNames[3]});
     table->horizontalHeader()->resizeSection(NameColumn, nameColumnWidth);
     table->horizontalHeader()->resizeSection(CpuColumn, cpuColumnWidth);
     table->horizontalHeader()->resizeSection(MemColumn, memColumnWidth);
@@ -160,10 +165,16 @@ bool monitorwindow::getinfo()
                 case CpuColumn:
                     item.setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
                     item.setData(Qt::DisplayRole, row.cpu);
+                    // A screen reader reads a row cell by cell, without the
+                    // headers: each figure says what it is.
+                    item.setData(Qt::AccessibleTextRole,
+                                 columnNames[c] + QLatin1Char(' ') + row.cpu);
                     break;
                 case MemColumn:
                     item.setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
                     item.setData(Qt::DisplayRole, row.mem);
+                    item.setData(Qt::AccessibleTextRole,
+                                 columnNames[c] + QLatin1Char(' ') + row.mem);
                     break;
                 case TickColumn:
                     if (row.root) {
@@ -237,6 +248,7 @@ bool monitorwindow::pidselected(const QString &pid, qint64 start)
 
 void monitorwindow::stop_hide()
 {
+    reclaim = false;
     timer->stop();
     hide();
 }
@@ -350,14 +362,33 @@ void monitorwindow::tellkilled(int killed, const QVector<KillRefusal> &refusals)
     showWarning(killmessage, this, QStringLiteral("杀死进程"), parts.join(QLatin1Char('\n')),
                 refusals.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
     // Once read, the box hands the keyboard back to this window: left to
-    // the window manager, the focus may go to another program's window,
-    // and the gauge closes a window that has lost it.
+    // the window manager, the focus may go to another program's window
+    // (openbox and xfwm4 give it to the last other window, even after this
+    // one has taken it back), and the gauge closes a window that has lost it.
     connect(killmessage.data(), &QDialog::finished, this, [this] {
-        if (isVisible()) {
-            raise();
-            activateWindow();
-        }
+        reclaim = true;
+        takefocus();
     });
+}
+
+void monitorwindow::takefocus()
+{
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
+}
+
+void monitorwindow::changeEvent(QEvent *event)
+{
+    // The first loss of focus to another program after the box closed is
+    // the window manager's doing, not the user's: taken back, once.
+    if (event->type() == QEvent::ActivationChange && reclaim && !isActiveWindow()
+        && !QApplication::activeWindow()) {
+        reclaim = false;
+        QTimer::singleShot(0, this, &monitorwindow::takefocus);
+    }
+    QWidget::changeEvent(event);
 }
 
 void monitorwindow::on_pushButton_4_clicked()
@@ -392,6 +423,9 @@ void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
 
 bool monitorwindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Used by hand since the box closed: a later loss of focus is the user's.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        reclaim = false;
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
         || static_cast<QWidget *>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
@@ -444,8 +478,14 @@ void monitorwindow::moveselection(int step)
     // With nothing selected yet, either key starts at the first row.
     const int row =
         selected.isEmpty() ? 0 : qBound(0, selected.first().row() + step, table->rowCount() - 1);
+    const QModelIndex before = table->currentIndex();
     table->selectRow(row);
     table->scrollTo(table->model()->index(row, NameColumn));
+    // The keyboard's current cell may be on that row already (the first
+    // row, before anything was selected): a screen reader, which follows the
+    // current cell, is told of it all the same.
+    if (table->currentIndex() == before && before.isValid())
+        tellcell(before.row(), before.column(), QAccessible::Focus);
 }
 
 void monitorwindow::tickselected()
@@ -476,12 +516,23 @@ void monitorwindow::telltick(QTableWidgetItem *box)
         table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         return;
     }
-    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(table);
+    tellcell(box->row(), TickColumn, QAccessible::StateChanged);
+}
+
+void monitorwindow::tellcell(int row, int column, QAccessible::Event what)
+{
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(ui->tableWidget);
     QAccessibleTableInterface *cells = view ? view->tableInterface() : nullptr;
-    if (QAccessibleInterface *cell = cells ? cells->cellAt(box->row(), TickColumn) : nullptr) {
+    QAccessibleInterface *cell = cells ? cells->cellAt(row, column) : nullptr;
+    if (!cell)
+        return;
+    if (what == QAccessible::StateChanged) {
         QAccessible::State changed;
         changed.checked = true;
         QAccessibleStateChangeEvent event(cell, changed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleEvent event(cell, what);
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -496,6 +547,7 @@ void monitorwindow::showEvent(QShowEvent *event)
 
 void monitorwindow::mousePressEvent(QMouseEvent *event)
 {
+    reclaim = false;
     if (event->button() != Qt::LeftButton)
         return;
     dragoffset = event->globalPos() - pos();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -50,6 +51,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Makes the cell at (row, column) show what `wanted` holds.
@@ -64,8 +66,13 @@ private:
     void sortby(ProcessOrder order);
     // Says how many processes the kill reached, and warns of those it did not.
     void tellkilled(int killed, const QVector<KillRefusal> &refusals);
+    // Raises the shown window and asks for the keyboard focus.
+    void takefocus();
     // Makes a screen reader say the new state of a tick set with the keys.
     void telltick(QTableWidgetItem *box);
+    // Sends screen readers the focus on a cell, or (StateChanged) the change
+    // of its tick.
+    void tellcell(int row, int column, QAccessible::Event what);
 
     Ui_monitorwindow *ui;
     QPoint dragoffset;
@@ -74,6 +81,7 @@ private:
     QString command;
     QString selectedpid;
     bool refreshing = false; // getinfo() is filling the table
+    bool reclaim = false;    // the kill's box closed, and the window is not used since
     QVector<TickedProcess> killlist;
     QVector<TickedProcess> keptlist;
     // Kills go through pidfds; without them (Linux before 5.3), through the

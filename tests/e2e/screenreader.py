@@ -134,6 +134,12 @@ class ScreenReader:
     def said_since(self, mark):
         return self.said()[mark:]
 
+    def heard_since(self, mark):
+        """What Orca said since `mark`, less its echo of the keys pressed
+        ("left shift ", "space ": a key's name and its locking state, which
+        is empty here)."""
+        return [x for x in self.said_since(mark) if not x.endswith(" ")]
+
     def wait_said(self, mark, predicate, what):
         """Waits until what Orca said since `mark` satisfies predicate (given
         the utterances as one list); fails with what it did say."""

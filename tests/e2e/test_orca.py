@@ -158,67 +158,94 @@ def test_window_heard(session):
             s.reader.keep(f"window-{session}")
 
 
+TICK_NAMES = ("未勾选", "已勾选", "不可勾选")
+
+
+def down_to(s, name):
+    """Presses Down until Orca reads the row of process `name`; returns what
+    it said of that row."""
+    for _ in range(16):
+        mark = s.reader.mark()
+        s.d.key("Down")
+        # A row is read cell by cell, its tick cell last.
+        said = s.reader.wait_said(mark, lambda l: any(t in x for x in l for t in TICK_NAMES),
+                                  "Down")
+        if any(name in x for x in said):
+            return said
+    raise AssertionError(f"Down never reached {name}")
+
+
 def window_heard(d, s):
     r, g = s.reader, s.gauge
+    # Another program's window, which the window manager may hand the focus.
+    d.spawn(["xterm", "-geometry", "40x10+100+100"], "xterm", stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+    check(wait_until(lambda: d.windows(visible=True, classname="XTerm")), "no xterm")
     x, y, w, h = g.geometry()
+    mark = r.mark()
     d.click(x + w // 2, y + h // 2)
     g.wait_popup(True)
+    r.wait_said(mark, lambda l: any(x.startswith("table with") for x in l), "the window opened")
+
     mark = r.mark()
-    # Down until ownhog's row is read.
-    for _ in range(15):
-        step = r.mark()
-        d.key("Down")
-        said = r.wait_said(step, lambda l: l and l[-1] != "Down", "Down")
-        if any("ownhog" in l for l in said):
-            break
+    row = down_to(s, "ownhog")
     r.show(mark, "Down to ownhog's row")
-    check(any(re.search(r"CPU ?% ", l) for l in r.said_since(mark)),
-          "the CPU figure was not named")
+    check(any(x.startswith("CPU%") for x in row) and any(x.startswith("内存%") for x in row),
+          f"the row's figures are not named by their columns: {row}")
 
     mark = r.mark()
     s.refreshes(2)
     r.show(mark, "two refreshes, no key pressed")
-    check(not r.said_since(mark), "refreshes were spoken")
+    check(not r.heard_since(mark), "the refreshes were heard")
 
     mark = r.mark()
     d.key("space")
-    said = r.wait_said(mark, lambda l: any("已勾选" in x for x in l), "Space on ownhog's row")
+    r.wait_said(mark, lambda l: any("已勾选" in x for x in l), "Space on ownhog's row")
     r.show(mark, "Space")
 
     mark = r.mark()
     d.key("Delete")
-    said = r.wait_said(mark, lambda l: any("结束" in x for x in l), "Delete")
-    r.show(mark, "Delete")
+    r.wait_said(mark, lambda l: any("已杀死 1 个进程" in x for x in l), "Delete")
     check(wait_until(lambda: s.ownhog.poll() is not None), "ownhog still runs")
+    d.key("Return")
+    r.wait_said(mark, lambda l: any(x.startswith("table with") or "进程-Top15" in x
+                                    for x in l[l.index(next(x for x in l if "已杀死" in x)):]),
+                "the message box dismissed")
+    r.show(mark, "Delete, then Return on the message box")
 
+    # Shift+Tab from the table: the last sort button, which keeps the focus
+    # through the refreshes.
+    mark = r.mark()
+    d.key("shift+Tab")
+    r.wait_said(mark, lambda l: any("按内存排序" in x for x in l), "Shift+Tab to a sort button")
+    s.refreshes(2)
+    r.show(mark, "Shift+Tab, then two refreshes")
+    check(not [x for x in r.heard_since(mark) if "按内存排序" not in x],
+          "more than the button was said")
     mark = r.mark()
     d.key("Tab")
-    r.wait_said(mark, lambda l: any("排序" in x for x in l), "Tab to a sort button")
-    s.refreshes(2)
-    r.show(mark, "Tab, then two refreshes")
-    check(len(r.said_since(mark)) == 1, "more than the button was said")
+    r.wait_said(mark, lambda l: any(x.startswith("table with") or "Top15" in x for x in l),
+                "Tab back to the table")
 
-    # Back to the table, otherhog's row, a kill refused.
-    d.key("shift+Tab")
-    mark = r.mark()
-    for _ in range(15):
-        step = r.mark()
-        d.key("Down")
-        said = r.wait_said(step, lambda l: l and l[-1] != "Down", "Down")
-        if any("otherhog" in l for l in said):
-            break
+    # otherhog's row, of another user: the kill is refused, and the box is
+    # read to its end.
+    down_to(s, "otherhog")
     d.key("space")
     mark = r.mark()
     d.key("Delete")
-    said = r.wait_said(mark, lambda l: any("没有权限" in x for x in l), "Delete refused")
+    r.wait_said(mark, lambda l: any("没有权限" in x for x in l), "Delete refused")
     s.refreshes(2)
     r.show(mark, "Delete refused, then two refreshes")
+    said = r.heard_since(mark)
+    check(not said[[i for i, x in enumerate(said) if "没有权限" in x][0] + 1:],
+          "something was said after the message")
     mark = r.mark()
     d.key("Return")
     s.ticks(3)
     r.show(mark, "OK on the message box, then three ticks")
     check(g.popup(), "the process window closed after its message box")
-    check("Accessible invalid" not in g.log(), "the bridge warned of invalid objects")
+    check(s.otherhog.poll() is None, "otherhog ended")
+    check("Accessible invalid" not in g.log(), "the bridge was asked about cells that are gone")
 
 
 if __name__ == "__main__":
