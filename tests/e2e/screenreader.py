@@ -61,7 +61,8 @@ LogLevel 1
 
 # SPEECH OUTPUT: 'Screen reader on.'{'established': False}
 # SPEECH OUTPUT: 'space' {...}      (a key's echo)
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?:\s*\{.*\})?[ \t]*$", re.M)
+# An utterance may run over several lines.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?:\s*\{[^\n]*\})?[ \t]*$", re.M | re.S)
 
 
 class ScreenReader:

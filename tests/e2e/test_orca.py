@@ -175,6 +175,19 @@ def down_to(s, name):
     raise AssertionError(f"Down never reached {name}")
 
 
+def back_after_box(s, popup):
+    """Waits for the process window to have the focus again, after its
+    message box was dismissed, and to keep it over two ticks of the gauge,
+    whose check closes it where it has not."""
+    check(wait_until(lambda: s.d.active_window() == int(popup)),
+          f"the focus did not come back to the process window; {s.d.active_window()} has it")
+    s.ticks(2)
+    check(s.gauge.popup(), "the process window closed after its message box")
+    check(s.d.active_window() == int(popup), "the process window lost the focus again")
+    s.reader.wait_said(0, lambda l: "进程-Top15." in l[-3:] or any(
+        x.startswith("table with") for x in l[-3:]), "the process window read again")
+
+
 def window_heard(d, s):
     r, g = s.reader, s.gauge
     # Another program's window, which the window manager may hand the focus.
@@ -207,11 +220,10 @@ def window_heard(d, s):
     d.key("Delete")
     r.wait_said(mark, lambda l: any("已杀死 1 个进程" in x for x in l), "Delete")
     check(wait_until(lambda: s.ownhog.poll() is not None), "ownhog still runs")
+    popup = g.popup()
     d.key("Return")
-    r.wait_said(mark, lambda l: any(x.startswith("table with") or "进程-Top15" in x
-                                    for x in l[l.index(next(x for x in l if "已杀死" in x)):]),
-                "the message box dismissed")
-    r.show(mark, "Delete, then Return on the message box")
+    back_after_box(s, popup)
+    r.show(mark, "Delete, then Return on the message box, then two ticks")
 
     # Shift+Tab from the table: the last sort button, which keeps the focus
     # through the refreshes.
@@ -237,13 +249,13 @@ def window_heard(d, s):
     s.refreshes(2)
     r.show(mark, "Delete refused, then two refreshes")
     said = r.heard_since(mark)
-    check(not said[[i for i, x in enumerate(said) if "没有权限" in x][0] + 1:],
-          "something was said after the message")
+    after = said[[i for i, x in enumerate(said) if "没有权限" in x][0] + 1:]
+    check(not [x for x in after if x != "OK push button."],
+          "something else was said after the message")
     mark = r.mark()
     d.key("Return")
-    s.ticks(3)
-    r.show(mark, "OK on the message box, then three ticks")
-    check(g.popup(), "the process window closed after its message box")
+    back_after_box(s, popup)
+    r.show(mark, "OK on the message box, then two ticks")
     check(s.otherhog.poll() is None, "otherhog ended")
     check("Accessible invalid" not in g.log(), "the bridge was asked about cells that are gone")
 
