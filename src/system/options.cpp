@@ -58,7 +58,7 @@ CommandLineOutcome readCommandLine(const QStringList &arguments)
                                      QStringLiteral("Show the version and exit."));
     const QCommandLineOption processes(
         QStringLiteral("processes"),
-        QStringLiteral("Open the process window of the running gauge, with the keyboard\n"
+        QStringLiteral("Open the running gauge's process window, with the keyboard "
                        "focus in its table; start a gauge first if none runs."));
     parser.addOption(help);
     parser.addOption(version);
