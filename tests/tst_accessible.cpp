@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -93,70 +94,6 @@ QString pidAt(QTableWidget *table, int row)
     return item ? item->whatsThis() : QString();
 }
 
-// The accessibility events the program sends while it lives, as the bridge
-// to a screen reader would get them: what kind, from which object, and for
-// a table cell which row and column.
-class AccessibleEvents
-{
-public:
-    struct Event
-    {
-        QAccessible::Event type;
-        QObject *object;
-        int row;
-        int column;
-    };
-
-    AccessibleEvents()
-    {
-        all().clear();
-        QAccessible::setActive(true);
-        QAccessible::installUpdateHandler(&AccessibleEvents::handle);
-    }
-    ~AccessibleEvents()
-    {
-        QAccessible::installUpdateHandler(nullptr);
-        all().clear();
-    }
-
-    // How many events of these kinds `object` or any of its children sent.
-    int of(QObject *object, std::initializer_list<QAccessible::Event> types) const
-    {
-        int n = 0;
-        for (const Event &e : all()) {
-            bool inside = false;
-            for (QObject *o = e.object; o; o = o->parent())
-                inside = inside || o == object;
-            if (inside && std::find(types.begin(), types.end(), e.type) != types.end())
-                ++n;
-        }
-        return n;
-    }
-    QVector<Event> seen() const { return all(); }
-    void clear() { all().clear(); }
-
-private:
-    static QVector<Event> &all()
-    {
-        static QVector<Event> events;
-        return events;
-    }
-    static void handle(QAccessibleEvent *event)
-    {
-        int row = -1;
-        int column = -1;
-        if (event->child() >= 0) {
-            if (QAccessibleInterface *iface = event->accessibleInterface()) {
-                if (QAccessibleTableCellInterface *cell = iface->tableCellInterface()) {
-                    row = cell->rowIndex();
-                    column = cell->columnIndex();
-                }
-            }
-        }
-        all().append({event->type(), event->object(), row, column});
-    }
-};
-
 } // namespace
 
 class tst_accessible : public QObject
@@ -176,6 +113,11 @@ private slots:
     void keyboardSelectionSurvivesRefresh();
     void deleteKills();
     void tabOrder();
+    void quietRefresh_data();
+    void quietRefresh();
+    void sortButtonKeepsFocus();
+    void columnsNamed();
+    void spaceTellsTick();
 
 private:
     // Shows the process window, active, filled from a captured ps output;
@@ -218,15 +160,13 @@ bool tst_accessible::openWindow()
 }
 
 // The figures, following every sample, the speeds left out while the gauge
-// is folded: the description, and the name of the gauge's one child; no
-// change of either is announced (the bridge would send it without its text).
+// is folded: the description, and the name of the gauge's one child. They
+// are read when asked: the widget's own name and description, whose change
+// the toolkit would announce (without its text, on this bridge), stay unset.
 void tst_accessible::gaugeFollowsSamples()
 {
-    QCOMPARE(accessibleText(gauge.get(), QAccessible::Name),
-             QStringLiteral("Ferrowisp"));
+    QCOMPARE(accessibleText(gauge.get(), QAccessible::Name), QStringLiteral("Ferrowisp"));
     QCOMPARE(figuresOf(gauge.get()), QStringLiteral("内存 0%，↑0K，↓0K"));
-    AccessibleEvents events;
-
     TestAccess::tick(*gauge);
     QCOMPARE(figuresOf(gauge.get()),
              QStringLiteral("内存 42%，%1，%2")
@@ -240,8 +180,8 @@ void tst_accessible::gaugeFollowsSamples()
     TestAccess::showall(*gauge) = false;
     TestAccess::tick(*gauge);
     QCOMPARE(figuresOf(gauge.get()), QStringLiteral("内存 81%"));
-    QCOMPARE(events.of(gauge.get(), {QAccessible::NameChanged, QAccessible::DescriptionChanged}),
-             0);
+    QVERIFY(gauge->accessibleName().isEmpty());
+    QVERIFY(gauge->accessibleDescription().isEmpty());
 
     // free failing from the start: the ball's "?", read without a percent.
     gauge.reset();
@@ -498,6 +438,110 @@ void tst_accessible::tabOrder()
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("pushButton_3"));
+}
+
+void tst_accessible::quietRefresh_data()
+{
+    QTest::addColumn<QString>("again"); // the ps output of the second refresh
+    QTest::addColumn<int>("moves");     // of the current cell
+    QTest::newRow("same processes") << QStringLiteral("ps/machine-mem.txt") << 0;
+    // 6755 is the second row by memory, further down by CPU.
+    QTest::newRow("the selected process moved") << QStringLiteral("ps/machine-cpu.txt") << 1;
+}
+
+// A refresh that leaves the selected process in place leaves the current
+// cell (whose every move the toolkit tells a screen reader as a move of the
+// focus), the focus and the cells where they are; one that moves it moves
+// the current cell once, to its new row.
+void tst_accessible::quietRefresh()
+{
+    QFETCH(QString, again);
+    QFETCH(int, moves);
+    QVERIFY(openWindow());
+    QTableWidget *table = tableOf(window);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(pidAt(table, 1), QStringLiteral("6755"));
+    const QModelIndex before = table->currentIndex();
+    QTableWidgetItem *cell = table->item(1, 0);
+
+    QSignalSpy current(table->selectionModel(), &QItemSelectionModel::currentChanged);
+    QSignalSpy focus(qApp, &QApplication::focusChanged);
+    TestAccess::command(*window) = QStringLiteral("cat '%1'").arg(fixture(again));
+    window->getinfo();
+
+    QCOMPARE(current.count(), moves);
+    QCOMPARE(focus.count(), 0);
+    QCOMPARE(pidAt(table, table->currentRow()), QStringLiteral("6755"));
+    QCOMPARE(selectedRows(table), QList<int>{table->currentRow()});
+    QCOMPARE(QApplication::focusWidget(), table);
+    if (moves == 0) {
+        QCOMPARE(table->currentIndex(), before);
+        QCOMPARE(table->item(1, 0), cell); // kept, not rebuilt
+    }
+}
+
+// A sort button with the keyboard focus keeps it across a refresh, though it
+// is disabled while the table fills: the focus never moves.
+void tst_accessible::sortButtonKeepsFocus()
+{
+    QVERIFY(openWindow());
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("pushButton_3"));
+    button->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), button);
+
+    QSignalSpy focus(qApp, &QApplication::focusChanged);
+    window->getinfo();
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(button->isEnabled());
+    QCOMPARE(focus.count(), 0);
+}
+
+// The hidden header names the columns, and each figure says its column, as a
+// screen reader reads a row cell by cell.
+void tst_accessible::columnsNamed()
+{
+    QVERIFY(openWindow());
+    QTableWidget *table = tableOf(window);
+    QAccessibleTableInterface *cells =
+        QAccessible::queryAccessibleInterface(table)->tableInterface();
+    QVERIFY(cells);
+    const QStringList names{"进程", "CPU%", "内存%", "勾选"};
+    for (int c = 0; c < names.size(); ++c) {
+        QAccessibleInterface *cell = cells->cellAt(0, c);
+        QVERIFY(cell && cell->tableCellInterface());
+        const QList<QAccessibleInterface *> headers =
+            cell->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.first()->text(QAccessible::Name), names.at(c));
+    }
+    QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name),
+             QStringLiteral("CPU% ") + table->item(0, 1)->text());
+    QCOMPARE(cells->cellAt(0, 2)->text(QAccessible::Name),
+             QStringLiteral("内存% ") + table->item(0, 2)->text());
+    QVERIFY(table->horizontalHeader()->isHidden());
+}
+
+// Space is told: the current cell moves onto the tick cell, whose name is the
+// new state, the row staying selected; Down goes on from the row.
+void tst_accessible::spaceTellsTick()
+{
+    QVERIFY(openWindow());
+    QTableWidget *table = tableOf(window);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down); // a user's row, with a box
+
+    QTest::keyClick(table, Qt::Key_Space);
+    QCOMPARE(table->currentIndex(), table->model()->index(1, 3));
+    QCOMPARE(selectedRows(table), QList<int>{1});
+    QCOMPARE(table->item(1, 3)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("已勾选"));
+    QTest::keyClick(table, Qt::Key_Space);
+    QCOMPARE(table->currentIndex(), table->model()->index(1, 3));
+    QCOMPARE(table->item(1, 3)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("未勾选"));
+
+    // Down goes on from the row, not from the tick cell's column.
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(selectedRows(table), QList<int>{2});
 }
 
 QTEST_MAIN(tst_accessible)

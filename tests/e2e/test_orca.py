@@ -50,8 +50,11 @@ OTHER = (4321, 4321)  # another ordinary user
 
 
 def start_xfwm4(desktop):
-    desktop.spawn(["xfwm4", "--compositor=off", "--sm-client-disable"], "xfwm4",
-                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Its settings come over a session bus of its own (the session's, as
+    # the test's user, comes later).
+    desktop.start_bus()
+    desktop.spawn(["xfwm4", "--sm-client-disable"], "xfwm4", stdout=subprocess.DEVNULL,
+                  stderr=open(os.path.join(desktop.root, "xfwm4.log"), "w"))
     desktop.wait_wm("xfwm4")
 
 
@@ -147,6 +150,15 @@ def gauge_heard(d, s):
     check(len(figures_said(r.said_since(mark))) == 1, "the figures were said more than once")
     errors = r.errors()
     check(not errors, f"Orca failed on the program's events: {errors[:3]}")
+
+    # The keyboard's way in, as a key of the desktop would run it.
+    mark = r.mark()
+    done = subprocess.run(s.prefix + [g.binary, "--processes"], env=s.bus.env(),
+                          capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+    check(done.returncode == 0, f"--processes ended with {done.returncode}: {done.stderr}")
+    g.wait_popup(True)
+    r.wait_said(mark, lambda l: any(x.startswith("table with") for x in l), "--processes")
+    r.show(mark, "ferrowisp --processes")
 
 
 def test_window_heard(session):
