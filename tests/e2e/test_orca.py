@@ -51,10 +51,15 @@ OTHER = (4321, 4321)  # another ordinary user
 
 def start_xfwm4(desktop):
     # Its settings come over a session bus of its own (the session's, as
-    # the test's user, comes later).
+    # the test's user, comes later); its runtime directory is its own, and
+    # it starts no accessibility of its own: the session's directory is
+    # handed to the test's user afterwards.
     desktop.start_bus()
+    runtime = os.path.join(desktop.root, "wm-runtime")
+    os.mkdir(runtime, 0o700)
     desktop.spawn(["xfwm4", "--sm-client-disable"], "xfwm4", stdout=subprocess.DEVNULL,
-                  stderr=open(os.path.join(desktop.root, "xfwm4.log"), "w"))
+                  stderr=open(os.path.join(desktop.root, "xfwm4.log"), "w"),
+                  env=desktop.env(XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1"))
     desktop.wait_wm("xfwm4")
 
 
@@ -115,13 +120,15 @@ def figures_said(lines):
     return [s for s in lines if "内存 30%" in s]
 
 
-def test_gauge_heard(session):
-    with Desktop(1024, 768, "orca", session=SESSIONS[session]) as d:
+def run_session(name, session, steps):
+    """Runs steps(desktop, Session) on a desktop of `session`'s window
+    manager; keeps Orca's log as name-session."""
+    with Desktop(1024, 768, name, session=SESSIONS[session]) as d:
         s = Session(d)
         try:
-            gauge_heard(d, s)
+            steps(d, s)
         finally:
-            s.reader.keep(f"gauge-{session}")
+            s.reader.keep(f"{name}-{session}")
 
 
 def gauge_heard(d, s):
@@ -159,15 +166,6 @@ def gauge_heard(d, s):
     g.wait_popup(True)
     r.wait_said(mark, lambda l: any(x.startswith("table with") for x in l), "--processes")
     r.show(mark, "ferrowisp --processes")
-
-
-def test_window_heard(session):
-    with Desktop(1024, 768, "orcawin", session=SESSIONS[session]) as d:
-        s = Session(d)
-        try:
-            window_heard(d, s)
-        finally:
-            s.reader.keep(f"window-{session}")
 
 
 TICK_NAMES = ("未勾选", "已勾选", "不可勾选")
@@ -282,5 +280,7 @@ if __name__ == "__main__":
         print(f"skipped: an Orca of user {user} runs already, and a second one will not start")
         sys.exit(77)
     session = sys.argv[1] if len(sys.argv) > 1 else "openbox"
-    main([(f"the gauge as Orca says it, on {session}", lambda: test_gauge_heard(session)),
-          (f"the process window as Orca says it, on {session}", lambda: test_window_heard(session))])
+    main([(f"the gauge as Orca says it, on {session}",
+           lambda: run_session("gauge", session, gauge_heard)),
+          (f"the process window as Orca says it, on {session}",
+           lambda: run_session("window", session, window_heard))])
