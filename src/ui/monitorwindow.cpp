@@ -13,6 +13,7 @@
 #include "ticklist.h"
 #include "toolrun.h"
 #include "warningbox.h"
+#include "windowstates.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -377,6 +378,7 @@ void monitorwindow::takefocus()
         return;
     raise();
     activateWindow();
+    activateAsAsked(winId());
 }
 
 void monitorwindow::changeEvent(QEvent *event)

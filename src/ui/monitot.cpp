@@ -431,6 +431,9 @@ void monitot::openprocesses()
     }
     killer->raise();
     killer->activateWindow();
+    // Asked for from a key of the desktop, by another process: some window
+    // managers hold back an application's own request.
+    activateAsAsked(killer->winId());
 }
 
 void monitot::mousePressEvent(QMouseEvent *event)

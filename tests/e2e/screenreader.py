@@ -97,7 +97,7 @@ class ScreenReader:
             "orca", env=bus.env(), stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(desktop.root, "orca.log"), "w"), cwd=desktop.home)
         self._slave = slave
-        check(wait_until(lambda: self._ready(), timeout=25),
+        check(wait_until(lambda: self._ready(), timeout=3 * PATIENCE),
               f"Orca did not come up; its log ends:\n{self.text()[-3000:]}")
 
     def _ready(self):
