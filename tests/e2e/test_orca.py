@@ -10,10 +10,11 @@ one. Two processes hold memory so that they lead the list: ownhog, of the
 session's user, which a kill ends, and otherhog, of another user, which it
 cannot end.
 
-Usage: test_orca.py [openbox|xfwm4] (openbox when not given)."""
+Usage: test_orca.py [openbox|xfwm4|mutter] (openbox when not given)."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -49,21 +50,28 @@ time.sleep(600)
 OTHER = (4321, 4321)  # another ordinary user
 
 
-def start_xfwm4(desktop):
-    # Its settings come over a session bus of its own (the session's, as
-    # the test's user, comes later); its runtime directory is its own, and
-    # it starts no accessibility of its own: the session's directory is
-    # handed to the test's user afterwards.
-    desktop.start_bus()
-    runtime = os.path.join(desktop.root, "wm-runtime")
-    os.mkdir(runtime, 0o700)
-    desktop.spawn(["xfwm4", "--sm-client-disable"], "xfwm4", stdout=subprocess.DEVNULL,
-                  stderr=open(os.path.join(desktop.root, "xfwm4.log"), "w"),
-                  env=desktop.env(XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1"))
-    desktop.wait_wm("xfwm4")
+def window_manager(command, name):
+    """A session's start for the window manager `command`, which reads its
+    settings over a session bus of its own (the session's, as the test's
+    user, comes later); its runtime directory is its own too, and it starts
+    no accessibility of its own: the session's directory is handed to the
+    test's user afterwards."""
+    def start(desktop):
+        desktop.start_bus()
+        runtime = os.path.join(desktop.root, "wm-runtime")
+        os.mkdir(runtime, 0o700)
+        desktop.spawn(command, name, stdout=subprocess.DEVNULL,
+                      stderr=open(os.path.join(desktop.root, f"{name}.log"), "w"),
+                      env=desktop.env(XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1"))
+        desktop.wait_wm(name)
+    return start
 
 
-SESSIONS = {"openbox": start_openbox, "xfwm4": start_xfwm4}
+SESSIONS = {
+    "openbox": start_openbox,
+    "xfwm4": window_manager(["xfwm4", "--sm-client-disable"], "xfwm4"),
+    "mutter": window_manager(["mutter", "--x11", "--sm-disable", "--replace"], "mutter"),
+}
 
 
 class Session:
@@ -286,6 +294,9 @@ if __name__ == "__main__":
         print(f"skipped: an Orca of user {user} runs already, and a second one will not start")
         sys.exit(77)
     session = sys.argv[1] if len(sys.argv) > 1 else "openbox"
+    if not shutil.which(session):
+        print(f"skipped: install {session}")
+        sys.exit(77)
     main([(f"the gauge as Orca says it, on {session}",
            lambda: run_session("gauge", session, gauge_heard)),
           (f"the process window as Orca says it, on {session}",
