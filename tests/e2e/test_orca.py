@@ -264,7 +264,10 @@ def window_heard(d, s):
                 "Tab back to the table")
 
     # otherhog's row, of another user: the kill is refused, and the box is
-    # read to its end.
+    # read to its end. An ordinary user cannot run a process as another.
+    if not s.prefix:
+        log("--- not root: no process of another user to be refused")
+        return
     down_to(s, "otherhog")
     d.key("space")
     mark = r.mark()
