@@ -1,3 +1,4 @@
+#include "instancechannel.h"
 #include "instancelock.h"
 #include "monitot.h"
 #include "options.h"
@@ -5,10 +6,15 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace {
+
+// How long --processes waits for a running gauge to listen and answer: one
+// that is starting may take a while on a busy machine.
+constexpr int askProcessesMs = 20000;
 
 // A Wayland client can neither place its own window nor keep it above the
 // others, and the gauge must do both: in a Wayland session it runs through
@@ -52,6 +58,16 @@ int main(int argc, char **argv)
     const QString display = sessionDisplay();
     const InstanceLock lock(display);
     if (lock.state() == InstanceLock::HeldElsewhere) {
+        if (options.processes) {
+            // The running gauge opens its window, as a click on it would.
+            const QCoreApplication core(argc, argv);
+            const QString failure =
+                askForProcesses(instanceChannelPath(lock.path()), askProcessesMs);
+            if (failure.isEmpty())
+                return 0;
+            std::fprintf(stderr, "ferrowisp: %s\n", failure.toLocal8Bit().constData());
+            return 1;
+        }
         std::fprintf(stderr, "ferrowisp is already running on %s\n",
                      display.toLocal8Bit().constData());
         return 0;
@@ -63,6 +79,13 @@ int main(int argc, char **argv)
     const QuitOnSignals quitOnSignals;
 
     monitot gauge(nullptr);
+    // Later starts with --processes ask this gauge for its window.
+    InstanceChannel channel;
+    if (lock.state() == InstanceLock::Held)
+        channel.listen(instanceChannelPath(lock.path()));
+    QObject::connect(&channel, &InstanceChannel::processesAsked, &gauge, &monitot::openprocesses);
     gauge.show();
+    if (options.processes)
+        QTimer::singleShot(0, &gauge, &monitot::openprocesses);
     return app.exec();
 }

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -56,6 +57,24 @@ QString accessibleText(QObject *object, QAccessible::Text text)
     return iface ? iface->text(text) : QStringLiteral("(no interface)");
 }
 
+// The figures as read: the gauge's description, which its one child, the
+// one under the pointer anywhere on the gauge, also has as its name.
+QString figuresOf(QWidget *gauge)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(gauge);
+    const QString description = iface->text(QAccessible::Description);
+    const QPoint centre = gauge->mapToGlobal(gauge->rect().center());
+    QAccessibleInterface *child = iface->childAt(centre.x(), centre.y());
+    if (iface->childCount() != 1 || !child || child != iface->child(0)
+        || iface->indexOfChild(child) != 0 || child->parent() != iface
+        || child->role() != QAccessible::StaticText)
+        return QStringLiteral("(no child with the figures)");
+    if (child->text(QAccessible::Name) != description)
+        return QStringLiteral("(child %1, description %2)")
+            .arg(child->text(QAccessible::Name), description);
+    return description;
+}
+
 QTableWidget *tableOf(monitorwindow *w)
 {
     return w->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
@@ -94,6 +113,11 @@ private slots:
     void keyboardSelectionSurvivesRefresh();
     void deleteKills();
     void tabOrder();
+    void quietRefresh_data();
+    void quietRefresh();
+    void sortButtonKeepsFocus();
+    void columnsNamed();
+    void spaceTellsTick();
 
 private:
     // Shows the process window, active, filled from a captured ps output;
@@ -135,28 +159,29 @@ bool tst_accessible::openWindow()
     return QTest::qWaitForWindowActive(window);
 }
 
-// The name, and a description that follows every sample, the speeds left
-// out while the gauge is folded.
+// The figures, following every sample, the speeds left out while the gauge
+// is folded: the description, and the name of the gauge's one child. They
+// are read when asked: the widget's own name and description, whose change
+// the toolkit would announce (without its text, on this bridge), stay unset.
 void tst_accessible::gaugeFollowsSamples()
 {
     QCOMPARE(accessibleText(gauge.get(), QAccessible::Name), QStringLiteral("Ferrowisp"));
-    QCOMPARE(accessibleText(gauge.get(), QAccessible::Description),
-             QStringLiteral("内存 0%，↑0K，↓0K"));
-
+    QCOMPARE(figuresOf(gauge.get()), QStringLiteral("内存 0%，↑0K，↓0K"));
     TestAccess::tick(*gauge);
-    QCOMPARE(accessibleText(gauge.get(), QAccessible::Description),
+    QCOMPARE(figuresOf(gauge.get()),
              QStringLiteral("内存 42%，%1，%2")
                  .arg(TestAccess::upspeed(*gauge), TestAccess::downspeed(*gauge)));
 
     // The fake ip's totals stand still.
     fakes.writeOutput(QStringLiteral("free"), freeOutput(81));
     TestAccess::tick(*gauge);
-    QCOMPARE(accessibleText(gauge.get(), QAccessible::Description),
-             QStringLiteral("内存 81%，↑0B，↓0B"));
+    QCOMPARE(figuresOf(gauge.get()), QStringLiteral("内存 81%，↑0B，↓0B"));
 
     TestAccess::showall(*gauge) = false;
     TestAccess::tick(*gauge);
-    QCOMPARE(accessibleText(gauge.get(), QAccessible::Description), QStringLiteral("内存 81%"));
+    QCOMPARE(figuresOf(gauge.get()), QStringLiteral("内存 81%"));
+    QVERIFY(gauge->accessibleName().isEmpty());
+    QVERIFY(gauge->accessibleDescription().isEmpty());
 
     // free failing from the start: the ball's "?", read without a percent.
     gauge.reset();
@@ -165,7 +190,7 @@ void tst_accessible::gaugeFollowsSamples()
     TestAccess::timer(*gauge)->stop();
     TestAccess::showall(*gauge) = true;
     TestAccess::tick(*gauge);
-    const QString unread = accessibleText(gauge.get(), QAccessible::Description);
+    const QString unread = figuresOf(gauge.get());
     QVERIFY2(unread.startsWith(QStringLiteral("内存 ?，↑")), qPrintable(unread));
 }
 
@@ -413,6 +438,110 @@ void tst_accessible::tabOrder()
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("pushButton_3"));
+}
+
+void tst_accessible::quietRefresh_data()
+{
+    QTest::addColumn<QString>("again"); // the ps output of the second refresh
+    QTest::addColumn<int>("moves");     // of the current cell
+    QTest::newRow("same processes") << QStringLiteral("ps/machine-mem.txt") << 0;
+    // 6755 is the second row by memory, further down by CPU.
+    QTest::newRow("the selected process moved") << QStringLiteral("ps/machine-cpu.txt") << 1;
+}
+
+// A refresh that leaves the selected process in place leaves the current
+// cell (whose every move the toolkit tells a screen reader as a move of the
+// focus), the focus and the cells where they are; one that moves it moves
+// the current cell once, to its new row.
+void tst_accessible::quietRefresh()
+{
+    QFETCH(QString, again);
+    QFETCH(int, moves);
+    QVERIFY(openWindow());
+    QTableWidget *table = tableOf(window);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(pidAt(table, 1), QStringLiteral("6755"));
+    const QModelIndex before = table->currentIndex();
+    QTableWidgetItem *cell = table->item(1, 0);
+
+    QSignalSpy current(table->selectionModel(), &QItemSelectionModel::currentChanged);
+    QSignalSpy focus(qApp, &QApplication::focusChanged);
+    TestAccess::command(*window) = QStringLiteral("cat '%1'").arg(fixture(again));
+    window->getinfo();
+
+    QCOMPARE(current.count(), moves);
+    QCOMPARE(focus.count(), 0);
+    QCOMPARE(pidAt(table, table->currentRow()), QStringLiteral("6755"));
+    QCOMPARE(selectedRows(table), QList<int>{table->currentRow()});
+    QCOMPARE(QApplication::focusWidget(), table);
+    if (moves == 0) {
+        QCOMPARE(table->currentIndex(), before);
+        QCOMPARE(table->item(1, 0), cell); // kept, not rebuilt
+    }
+}
+
+// A sort button with the keyboard focus keeps it across a refresh, though it
+// is disabled while the table fills: the focus never moves.
+void tst_accessible::sortButtonKeepsFocus()
+{
+    QVERIFY(openWindow());
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("pushButton_3"));
+    button->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), button);
+
+    QSignalSpy focus(qApp, &QApplication::focusChanged);
+    window->getinfo();
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(button->isEnabled());
+    QCOMPARE(focus.count(), 0);
+}
+
+// The hidden header names the columns, and each figure says its column, as a
+// screen reader reads a row cell by cell.
+void tst_accessible::columnsNamed()
+{
+    QVERIFY(openWindow());
+    QTableWidget *table = tableOf(window);
+    QAccessibleTableInterface *cells =
+        QAccessible::queryAccessibleInterface(table)->tableInterface();
+    QVERIFY(cells);
+    const QStringList names{"进程", "CPU%", "内存%", "勾选"};
+    for (int c = 0; c < names.size(); ++c) {
+        QAccessibleInterface *cell = cells->cellAt(0, c);
+        QVERIFY(cell && cell->tableCellInterface());
+        const QList<QAccessibleInterface *> headers =
+            cell->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.first()->text(QAccessible::Name), names.at(c));
+    }
+    QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name),
+             QStringLiteral("CPU% ") + table->item(0, 1)->text());
+    QCOMPARE(cells->cellAt(0, 2)->text(QAccessible::Name),
+             QStringLiteral("内存% ") + table->item(0, 2)->text());
+    QVERIFY(table->horizontalHeader()->isHidden());
+}
+
+// Space is told: the current cell moves onto the tick cell, whose name is the
+// new state, the row staying selected; Down goes on from the row.
+void tst_accessible::spaceTellsTick()
+{
+    QVERIFY(openWindow());
+    QTableWidget *table = tableOf(window);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down); // a user's row, with a box
+
+    QTest::keyClick(table, Qt::Key_Space);
+    QCOMPARE(table->currentIndex(), table->model()->index(1, 3));
+    QCOMPARE(selectedRows(table), QList<int>{1});
+    QCOMPARE(table->item(1, 3)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("已勾选"));
+    QTest::keyClick(table, Qt::Key_Space);
+    QCOMPARE(table->currentIndex(), table->model()->index(1, 3));
+    QCOMPARE(table->item(1, 3)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("未勾选"));
+
+    // Down goes on from the row, not from the tick cell's column.
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(selectedRows(table), QList<int>{2});
 }
 
 QTEST_MAIN(tst_accessible)

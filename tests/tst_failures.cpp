@@ -116,29 +116,30 @@ void tst_failures::killWarning_data()
     QTest::addColumn<QStringList>("ticked");
     QTest::addColumn<QByteArray>("killBody"); // a fake kill, or empty for the real one
     QTest::addColumn<bool>("tool");           // the `kill` tool rather than pidfds
-    QTest::addColumn<QStringList>("lines");   // the box's lines after its first
+    QTest::addColumn<QStringList>("lines");   // the box's lines
 
+    const QString refused = QStringLiteral("以下进程没有被杀死：");
     QTest::newRow("all ended") << QStringList{"alive", "alive"} << QByteArray() << false
-                               << QStringList();
+                               << QStringList{"已杀死 2 个进程。"};
     QTest::newRow("gone, alongside one ended")
         << QStringList{"alive", "gone"} << QByteArray() << false
-        << QStringList{"进程 gone：进程已经结束"};
+        << QStringList{"已杀死 1 个进程。", refused, "进程 gone：进程已经结束"};
     QTest::newRow("gone, alongside one ended, by the tool")
         << QStringList{"alive", "gone"} << QByteArray() << true
-        << QStringList{"进程 gone：进程已经结束"};
+        << QStringList{"已杀死 1 个进程。", refused, "进程 gone：进程已经结束"};
     QTest::newRow("another user's")
         << QStringList{"other", "gone"}
         << QByteArray("exec setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/kill "
                       "\"$@\"\n")
-        << true << QStringList{"[Root] sleep（other）：没有权限", "进程 gone：进程已经结束"};
+        << true
+        << QStringList{refused, "[Root] sleep（other）：没有权限", "进程 gone：进程已经结束"};
     QTest::newRow("kill never ends")
         << QStringList{"other"} << QByteArray("exec /bin/sleep 600\n") << true
-        << QStringList{"[Root] sleep（other）：kill 命令没有运行完"};
+        << QStringList{refused, "[Root] sleep（other）：kill 命令没有运行完"};
 }
 
-// The warning names each ticked process that kill did not end, by name when
-// the table lists it, and why; ended ones are not named, and when all ended
-// no box is shown.
+// The box says how many processes the kill ended, and names each ticked
+// process that it did not end, by name when the table lists it, and why.
 void tst_failures::killWarning()
 {
     QFETCH(QStringList, ticked);
@@ -193,17 +194,16 @@ void tst_failures::killWarning()
             line.replace(names.at(i), names.at(i + 1));
         expected << line;
     }
+    // What went well is said too; what did not is also logged as a warning.
     QMessageBox *box = shownMessage();
-    if (expected.isEmpty()) {
-        QCOMPARE(box, nullptr);
+    QVERIFY(box);
+    QCOMPARE(box->text().split('\n'), expected);
+    const int refusals = expected.indexOf(QStringLiteral("以下进程没有被杀死："));
+    QCOMPARE(box->icon(), refusals >= 0 ? QMessageBox::Warning : QMessageBox::Information);
+    if (refusals >= 0)
+        QVERIFY(warningsSeen.contains(expected.mid(refusals).join(QLatin1Char('\n'))));
+    else
         QVERIFY(warningsSeen.isEmpty());
-    } else {
-        QVERIFY(box);
-        QCOMPARE(box->icon(), QMessageBox::Warning);
-        const QStringList shown = box->text().split('\n');
-        QCOMPARE(shown.mid(1), expected);
-        QVERIFY(warningsSeen.contains(box->text()));
-    }
 
     // The ones kill could signal have ended; the others still run.
     for (int i = 0; i < ticked.size(); ++i) {

@@ -82,7 +82,8 @@ void tst_kill::cleanup()
 bool tst_kill::fakeKill(const QByteArray &body)
 {
     fakes.writeFake(QStringLiteral("kill"), body);
-    return !QTest::currentTestFailed() && QStandardPaths::findExecutable(QStringLiteral("kill")) == fakeFile("kill");
+    return !QTest::currentTestFailed()
+           && QStandardPaths::findExecutable(QStringLiteral("kill")) == fakeFile("kill");
 }
 
 // A process of another user holding 1 GiB leads the memory list; a real
@@ -143,9 +144,8 @@ void tst_kill::argumentsReachingKill_data()
     QTest::newRow("malformed numbers")
         << QStringList{" 6", "7 ", "0x10", "1e3", "-7", "99999999999", "4\n2"} << QByteArray();
     QTest::newRow("one pid") << QStringList{"live1"} << QByteArray("run\n[live1]\n");
-    QTest::newRow("valid ones, in order")
-        << QStringList{"live2", "-1", "live1", "12 34", "0", ""}
-        << QByteArray("run\n[live2]\n[live1]\n");
+    QTest::newRow("valid ones, in order") << QStringList{"live2", "-1", "live1", "12 34", "0", ""}
+                                          << QByteArray("run\n[live2]\n[live1]\n");
     // Checked right before kill runs: a pid that no process holds is not
     // handed to it.
     QTest::newRow("an ended one left out")
@@ -259,7 +259,9 @@ void tst_kill::otherProcessNotSignalled()
             box = b;
     }
     QVERIFY(box);
-    QCOMPARE(box->text(), QStringLiteral("以下进程没有被杀死：\n进程 %1：进程已经结束").arg(reused));
+    QCOMPARE(box->text(),
+             QStringLiteral("已杀死 1 个进程。\n以下进程没有被杀死：\n进程 %1：进程已经结束")
+                 .arg(reused));
     newcomer.kill();
     newcomer.waitForFinished();
 }

@@ -56,8 +56,13 @@ CommandLineOutcome readCommandLine(const QStringList &arguments)
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
+    const QCommandLineOption processes(
+        QStringLiteral("processes"),
+        QStringLiteral("Open the running gauge's process window, with the keyboard "
+                       "focus in its table; start a gauge first if none runs."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(processes);
     for (const char *name : toolkitValueOptions)
         addHidden(parser, name, true);
     for (const char *name : toolkitFlags)
@@ -83,6 +88,8 @@ CommandLineOutcome readCommandLine(const QStringList &arguments)
     } else if (parser.isSet(version)) {
         outcome.start = false;
         outcome.text = QStringLiteral("%1 %2\n").arg(program, QStringLiteral(FERROWISP_VERSION));
+    } else {
+        outcome.processes = parser.isSet(processes);
     }
     return outcome;
 }

@@ -9,12 +9,13 @@
 struct CommandLineOutcome
 {
     bool start = true;
+    bool processes = false; // --processes: the process window, open
     int status = 0;
     QString text;
 };
 
 // Reads main()'s arguments and prints what they ask for. The program has
-// two options of its own, --help and --version; the toolkit's own options
+// three options of its own, --help, --version and --processes; the toolkit's own options
 // (-platform, -display, -style, ...) are accepted and left for the
 // application object to act on. Anything else is an error: one line on
 // standard error, and status 2. Needs no display: a plain core application

@@ -21,3 +21,10 @@ void allowFlushEdges(QWindow *window, const QString &manager)
         return;
     QXcbWindowFunctions::setWmWindowType(window, QXcbWindowFunctions::Dock);
 }
+
+void activateAsAsked(WId window)
+{
+    if (!KWindowSystem::isPlatformX11())
+        return;
+    KWindowSystem::forceActiveWindow(window);
+}

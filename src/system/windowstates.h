@@ -8,6 +8,13 @@
 // nothing off X.
 void keepOffTaskbar(WId window);
 
+// Gives the window `window` the keyboard focus at once, as the user asked
+// right now (a key that opens it, a message of it just dismissed): asked as
+// a pager asks, which window managers grant even where they hold an
+// application's own request back (xfwm4 refuses one whose time is older than
+// the focus it has just given another window). Does nothing off X.
+void activateAsAsked(WId window);
+
 class QWindow;
 class QString;
 

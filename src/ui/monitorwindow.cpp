@@ -13,9 +13,13 @@
 #include "ticklist.h"
 #include "toolrun.h"
 #include "warningbox.h"
+#include "windowstates.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -29,6 +33,10 @@ constexpr int startRole = Qt::UserRole;
 constexpr int toolFinishMs = 3000;
 
 constexpr int refreshMs = 3000;
+
+// What each column holds, as the window's other texts say it.
+const QString columnNames[processColumns] = {QStringLiteral("进程"), QStringLiteral("CPU%"),
+                                             QStringLiteral("内存%"), QStringLiteral("勾选")};
 
 // A screen reader reads a table cell's state only when it is ticked; the
 // name says it either way, and says so of a root row's cell, which has no
@@ -64,6 +72,10 @@ monitorwindow::monitorwindow(QWidget *parent)
     // past the table's right edge; no column here is narrower than 30.
     table->horizontalHeader()->setMinimumSectionSize(30);
     table->horizontalHeader()->setStretchLastSection(true);
+    // The header is hidden; screen readers name each cell's column by it
+    // ("CPU% 5.5").
+    table->setHorizontalHeaderLabels(
+        {columnNames[0], columnNames[1], columnNames[2], columnNames[3]});
     table->horizontalHeader()->resizeSection(NameColumn, nameColumnWidth);
     table->horizontalHeader()->resizeSection(CpuColumn, cpuColumnWidth);
     table->horizontalHeader()->resizeSection(MemColumn, memColumnWidth);
@@ -104,6 +116,9 @@ bool monitorwindow::getinfo()
 {
     timer->stop();
     keptlist.clear();
+    refreshing = true;
+    // The sort buttons are out of use while the table is filled; one that
+    // has the keyboard focus keeps it (see focusNextPrevChild).
     ui->pushButton_2->setEnabled(false);
     ui->pushButton_3->setEnabled(false);
 
@@ -116,56 +131,76 @@ bool monitorwindow::getinfo()
         setStyleSheet(sheet);
 
     QTableWidget *table = ui->tableWidget;
-    table->clear();
-
     const ToolRun run = runTool(process, QStringLiteral("/bin/bash"), QStringList(), toolFinishMs,
                                 command.toLatin1());
     if (gauge)
         gauge->toolran(QStringLiteral("/bin/bash"), run.fault);
-    if (run.started) {
+    if (!run.started) {
+        // Nothing to show: the rows stay, empty.
+        table->clearContents();
+    } else {
+        // Filled in place: a cell that shows what it showed is left as it is,
+        // and the selection moves only with the selected process. A screen
+        // reader then hears nothing of a refresh that changed nothing it
+        // reads, nor of one that changed figures in other rows, and never
+        // asks about cells that are gone.
         const QVector<ProcessRow> rows = processRowsFromPs(outputText(run.output));
-        table->setRowCount(rows.size());
+        if (table->rowCount() != rows.size())
+            table->setRowCount(rows.size());
+        int selectrow = -1;
         for (int r = 0; r < rows.size(); ++r) {
             const ProcessRow &row = rows.at(r);
             // Read as soon after ps listed the process as can be.
             const qint64 start = processStartTime(row.pid);
             const QColor background(r % 2 ? QStringLiteral("#f5f5f5") : QStringLiteral("#ffffff"));
             for (int c = 0; c < table->columnCount(); ++c) {
-                auto *item = new QTableWidgetItem();
-                item->setData(Qt::BackgroundRole, background);
+                QTableWidgetItem item;
+                item.setData(Qt::BackgroundRole, background);
                 switch (c) {
                 case NameColumn:
-                    item->setData(Qt::WhatsThisRole, row.pid);
-                    item->setData(startRole, start);
-                    item->setData(Qt::DisplayRole, row.name);
-                    item->setData(Qt::ToolTipRole, row.command);
+                    item.setData(Qt::WhatsThisRole, row.pid);
+                    item.setData(startRole, start);
+                    item.setData(Qt::DisplayRole, row.name);
+                    item.setData(Qt::ToolTipRole, row.command);
                     break;
                 case CpuColumn:
-                    item->setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
-                    item->setData(Qt::DisplayRole, row.cpu);
+                    item.setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
+                    item.setData(Qt::DisplayRole, row.cpu);
+                    // A screen reader reads a row cell by cell, without the
+                    // headers: each figure says what it is.
+                    item.setData(Qt::AccessibleTextRole,
+                                 columnNames[c] + QLatin1Char(' ') + row.cpu);
                     break;
                 case MemColumn:
-                    item->setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
-                    item->setData(Qt::DisplayRole, row.mem);
+                    item.setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
+                    item.setData(Qt::DisplayRole, row.mem);
+                    item.setData(Qt::AccessibleTextRole,
+                                 columnNames[c] + QLatin1Char(' ') + row.mem);
                     break;
                 case TickColumn:
                     if (row.root) {
-                        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+                        item.setFlags(item.flags() & ~Qt::ItemIsUserCheckable);
                     } else {
-                        item->setData(Qt::CheckStateRole, Qt::Unchecked);
+                        item.setData(Qt::CheckStateRole, Qt::Unchecked);
                         if (pidselected(row.pid, start))
-                            item->setData(Qt::CheckStateRole, Qt::Checked);
+                            item.setData(Qt::CheckStateRole, Qt::Checked);
                     }
-                    nametick(item);
+                    nametick(&item);
                     break;
                 default:
                     break;
                 }
-                table->setItem(r, c, item);
-                if (row.pid == selectedpid)
-                    table->selectRow(r);
+                placecell(r, c, item);
             }
+            if (row.pid == selectedpid)
+                selectrow = r;
         }
+        const QModelIndexList selected = table->selectionModel()->selectedRows();
+        const int was = selected.isEmpty() ? -1 : selected.first().row();
+        if (selectrow >= 0 && selectrow != was)
+            table->selectRow(selectrow);
+        else if (selectrow < 0 && was >= 0)
+            table->clearSelection(); // the selected process is not listed
         killlist = keptlist;
         keptlist.clear();
     }
@@ -173,7 +208,38 @@ bool monitorwindow::getinfo()
     timer->start();
     ui->pushButton_2->setEnabled(true);
     ui->pushButton_3->setEnabled(true);
+    refreshing = false;
     return false;
+}
+
+void monitorwindow::placecell(int row, int column, const QTableWidgetItem &wanted)
+{
+    QTableWidget *table = ui->tableWidget;
+    QTableWidgetItem *item = table->item(row, column);
+    if (!item) {
+        table->setItem(row, column, wanted.clone());
+        return;
+    }
+    // Each role set only where it differs: the table hears of what changed.
+    for (int role : {int(Qt::BackgroundRole), int(Qt::WhatsThisRole), startRole,
+                     int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::TextAlignmentRole),
+                     int(Qt::CheckStateRole), int(Qt::AccessibleTextRole)}) {
+        const QVariant value = wanted.data(role);
+        if (item->data(role) != value)
+            item->setData(role, value);
+    }
+    if (item->flags() != wanted.flags())
+        item->setFlags(wanted.flags());
+}
+
+bool monitorwindow::focusNextPrevChild(bool next)
+{
+    // A sort button that has the focus is disabled while the table is
+    // filled: the focus stays on it rather than passing to the next widget,
+    // which a screen reader would announce, and back.
+    if (refreshing)
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool monitorwindow::pidselected(const QString &pid, qint64 start)
@@ -183,6 +249,7 @@ bool monitorwindow::pidselected(const QString &pid, qint64 start)
 
 void monitorwindow::stop_hide()
 {
+    reclaim = false;
     timer->stop();
     hide();
 }
@@ -249,6 +316,7 @@ void monitorwindow::on_pushButton_clicked()
     }
     if (!signalled.isEmpty())
         qCDebug(lcFerrowisp).noquote() << killedLine(signalled);
+    int killed = signalled.size();
     if (!bytool.isEmpty()) {
         // Each pid an argument of its own: no shell, no splitting. kill says
         // on its standard error which pids it could not signal.
@@ -260,28 +328,69 @@ void monitorwindow::on_pushButton_clicked()
         if (run.started && run.finished)
             qCDebug(lcFerrowisp).noquote() << killedLine(bytool);
         qCDebug(lcFerrowisp).noquote() << killOutputLine(run.output);
-        refusals +=
+        const QVector<KillRefusal> refused =
             killRefusals(bytool, outputText(run.output), run.started && run.finished);
+        killed += bytool.size() - refused.size();
+        refusals += refused;
     }
-    if (!refusals.isEmpty())
-        showRefusals(inTickOrder(refusals, tickedPids(killlist)));
+    tellkilled(killed, inTickOrder(refusals, tickedPids(killlist)));
 
     killlist.clear();
     ui->pushButton->setEnabled(true);
 }
 
-void monitorwindow::showRefusals(const QVector<KillRefusal> &refusals)
+void monitorwindow::tellkilled(int killed, const QVector<KillRefusal> &refusals)
 {
-    QMap<QString, QString> names;
-    const QTableWidget *table = ui->tableWidget;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        if (const QTableWidgetItem *first = table->item(r, NameColumn))
-            names.insert(first->whatsThis(), first->text());
+    // Said as well as shown: a screen reader reads the box, and nothing else
+    // of a kill that went well.
+    QStringList parts;
+    if (killed > 0)
+        parts.append(QStringLiteral("已杀死 %1 个进程。").arg(killed));
+    if (!refusals.isEmpty()) {
+        QMap<QString, QString> names;
+        const QTableWidget *table = ui->tableWidget;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (const QTableWidgetItem *first = table->item(r, NameColumn))
+                names.insert(first->whatsThis(), first->text());
+        }
+        const QString text = killRefusalText(refusals, names);
+        qCWarning(lcFerrowisp).noquote() << text;
+        parts.append(text);
     }
-    const QString text = killRefusalText(refusals, names);
-    qCWarning(lcFerrowisp).noquote() << text;
+    if (parts.isEmpty())
+        return;
 
-    showWarning(killmessage, this, QStringLiteral("杀死进程"), text);
+    showWarning(killmessage, this, QStringLiteral("杀死进程"), parts.join(QLatin1Char('\n')),
+                refusals.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
+    // Once read, the box hands the keyboard back to this window: left to
+    // the window manager, the focus may go to another program's window
+    // (openbox and xfwm4 give it to the last other window, even after this
+    // one has taken it back), and the gauge closes a window that has lost it.
+    connect(killmessage.data(), &QDialog::finished, this, [this] {
+        reclaim = true;
+        takefocus();
+    });
+}
+
+void monitorwindow::takefocus()
+{
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
+    activateAsAsked(winId());
+}
+
+void monitorwindow::changeEvent(QEvent *event)
+{
+    // The first loss of focus to another program after the box closed is
+    // the window manager's doing, not the user's: taken back, once.
+    if (event->type() == QEvent::ActivationChange && reclaim && !isActiveWindow()
+        && !QApplication::activeWindow()) {
+        reclaim = false;
+        QTimer::singleShot(0, this, &monitorwindow::takefocus);
+    }
+    QWidget::changeEvent(event);
 }
 
 void monitorwindow::on_pushButton_4_clicked()
@@ -291,8 +400,11 @@ void monitorwindow::on_pushButton_4_clicked()
 
 void monitorwindow::on_tableWidget_itemSelectionChanged()
 {
-    // Also runs while a refresh rebuilds the table, when rows may still be
-    // empty: then there is nothing to remember.
+    // A refresh selects the remembered process itself, or none.
+    if (refreshing)
+        return;
+    // Rows may be empty (a refresh whose shell did not start): then there is
+    // nothing to remember.
     const QTableWidgetItem *first =
         ui->tableWidget->item(ui->tableWidget->currentRow(), NameColumn);
     if (first)
@@ -313,6 +425,9 @@ void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
 
 bool monitorwindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Used by hand since the box closed: a later loss of focus is the user's.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        reclaim = false;
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
         || static_cast<QWidget *>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
@@ -365,8 +480,14 @@ void monitorwindow::moveselection(int step)
     // With nothing selected yet, either key starts at the first row.
     const int row =
         selected.isEmpty() ? 0 : qBound(0, selected.first().row() + step, table->rowCount() - 1);
+    const QModelIndex before = table->currentIndex();
     table->selectRow(row);
     table->scrollTo(table->model()->index(row, NameColumn));
+    // The keyboard's current cell may be on that row already (the first
+    // row, before anything was selected): a screen reader, which follows the
+    // current cell, is told of it all the same.
+    if (table->currentIndex() == before && before.isValid())
+        tellcell(before.row(), before.column(), QAccessible::Focus);
 }
 
 void monitorwindow::tickselected()
@@ -382,6 +503,40 @@ void monitorwindow::tickselected()
         box->setCheckState(box->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     // What a click on the box does with its new state.
     on_tableWidget_itemClicked(box);
+    telltick(box);
+}
+
+void monitorwindow::telltick(QTableWidgetItem *box)
+{
+    // A screen reader hears the tick's new state: the keyboard's current cell
+    // moves onto the tick cell, whose name it reads ("已勾选"), the row staying
+    // selected; where the current cell is there already, the cell's change
+    // of state is sent, which it reads of the cell it is on.
+    QTableWidget *table = ui->tableWidget;
+    const QModelIndex index = table->model()->index(box->row(), TickColumn);
+    if (table->currentIndex() != index) {
+        table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        return;
+    }
+    tellcell(box->row(), TickColumn, QAccessible::StateChanged);
+}
+
+void monitorwindow::tellcell(int row, int column, QAccessible::Event what)
+{
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(ui->tableWidget);
+    QAccessibleTableInterface *cells = view ? view->tableInterface() : nullptr;
+    QAccessibleInterface *cell = cells ? cells->cellAt(row, column) : nullptr;
+    if (!cell)
+        return;
+    if (what == QAccessible::StateChanged) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(cell, changed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleEvent event(cell, what);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void monitorwindow::showEvent(QShowEvent *event)
@@ -394,6 +549,7 @@ void monitorwindow::showEvent(QShowEvent *event)
 
 void monitorwindow::mousePressEvent(QMouseEvent *event)
 {
+    reclaim = false;
     if (event->button() != Qt::LeftButton)
         return;
     dragoffset = event->globalPos() - pos();

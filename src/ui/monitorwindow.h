@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -49,8 +50,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Makes the cell at (row, column) show what `wanted` holds.
+    void placecell(int row, int column, const QTableWidgetItem &wanted);
     bool pidselected(const QString &pid, qint64 start);
     // Up and Down move the selected row, Space ticks it, Delete kills, Escape
     // closes; false for any other key.
@@ -59,8 +64,15 @@ private:
     void tickselected();
     // Refills the table in `order`, unless it is already in that order.
     void sortby(ProcessOrder order);
-    // Warns of the ticked processes that the kill did not end.
-    void showRefusals(const QVector<KillRefusal> &refusals);
+    // Says how many processes the kill reached, and warns of those it did not.
+    void tellkilled(int killed, const QVector<KillRefusal> &refusals);
+    // Raises the shown window and asks for the keyboard focus.
+    void takefocus();
+    // Makes a screen reader say the new state of a tick set with the keys.
+    void telltick(QTableWidgetItem *box);
+    // Sends screen readers the focus on a cell, or (StateChanged) the change
+    // of its tick.
+    void tellcell(int row, int column, QAccessible::Event what);
 
     Ui_monitorwindow *ui;
     QPoint dragoffset;
@@ -68,12 +80,14 @@ private:
     ToolProcess *process;
     QString command;
     QString selectedpid;
+    bool refreshing = false; // getinfo() is filling the table
+    bool reclaim = false;    // the kill's box closed, and the window is not used since
     QVector<TickedProcess> killlist;
     QVector<TickedProcess> keptlist;
     // Kills go through pidfds; without them (Linux before 5.3), through the
     // `kill` tool, each process checked right before it runs.
     bool pidfds = true;
-    QPointer<QMessageBox> killmessage; // the warning of the last failed kill, while shown
+    QPointer<QMessageBox> killmessage; // what the last kill did, while shown
 
     friend struct TestAccess;
 };

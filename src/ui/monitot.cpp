@@ -3,6 +3,7 @@
 
 #include "desktoppointer.h"
 #include "diagnostics.h"
+#include "gaugeaccessible.h"
 #include "gaugetext.h"
 #include "memstats.h"
 #include "monitorwindow.h"
@@ -116,9 +117,9 @@ monitot::monitot(QWidget *parent)
     side = Floating;
     showall = true;
 
-    // Screen readers name the gauge by this, and read its figures from the
-    // description, which each tick keeps current.
-    setAccessibleName(QStringLiteral("Ferrowisp"));
+    // Screen readers read the gauge's figures in its name, which each tick
+    // keeps current.
+    installGaugeAccessible();
     describe();
 
     animation = new QPropertyAnimation(this, "geometry", this);
@@ -242,16 +243,18 @@ void monitot::followwindow()
     saveset();
 }
 
+QString monitot::readout() const
+{
+    return readouttext;
+}
+
 void monitot::describe()
 {
     // Folded, the gauge draws no speeds, and a screen reader hears none.
-    const QString text =
-        gaugeDescription(memFigure(mempercent, memtried, memsampled), showall ? upspeed : QString(),
-                         showall ? downspeed : QString());
-    // Every change reaches the accessibility bus as an event: the same
-    // figures a second later are none.
-    if (text != accessibleDescription())
-        setAccessibleDescription(text);
+    // Read when a screen reader asks: no change is announced (see
+    // gaugeaccessible.cpp).
+    readouttext = gaugeDescription(memFigure(mempercent, memtried, memsampled),
+                                   showall ? upspeed : QString(), showall ? downspeed : QString());
 }
 
 void monitot::getnetspeed()
@@ -413,6 +416,29 @@ void monitot::openmoniter()
     showWarning(monitormessage, this, QStringLiteral("系统监视器"), text);
 }
 
+void monitot::openprocesses()
+{
+    if (!killer->isVisible()) {
+        const ScreenArea screen = screenFor(screenLayout(), geometry());
+        bool above = false;
+        const QPoint at = popupPosition(pos(), killer->size(), screen.available, &above);
+        if (above)
+            qCDebug(lcFerrowisp).noquote() << popupAboveLine(at.y());
+        killer->move(at);
+        killer->getinfo();
+        killer->show();
+    } else if (QWidget *table = killer->findChild<QWidget *>(QStringLiteral("tableWidget"))) {
+        // Opening it gives the table the focus; an open window is asked
+        // for from the keyboard, whose keys act on the table.
+        table->setFocus(Qt::OtherFocusReason);
+    }
+    killer->raise();
+    killer->activateWindow();
+    // Asked for from a key of the desktop, by another process: some window
+    // managers hold back an application's own request.
+    activateAsAsked(killer->winId());
+}
+
 void monitot::mousePressEvent(QMouseEvent *event)
 {
     // The press carries the window system's own idea of where the gauge is.
@@ -462,16 +488,8 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
 
-    if (clicked) {
-        bool above = false;
-        const QPoint at = popupPosition(pos(), killer->size(), screen.available, &above);
-        if (above)
-            qCDebug(lcFerrowisp).noquote() << popupAboveLine(at.y());
-        killer->move(at);
-        killer->getinfo();
-        killer->show();
-        killer->activateWindow();
-    }
+    if (clicked)
+        openprocesses();
 
     qCDebug(lcFerrowisp).noquote() << releasedLine(pos());
     clicked = true;

@@ -34,6 +34,14 @@ public:
 
     int memusing();
 
+    // The figures as drawn, as a screen reader reads them.
+    QString readout() const;
+
+public slots:
+    // Opens the process window where a click on the gauge would, or raises
+    // it where it is open, with the keyboard focus in its table.
+    void openprocesses();
+
     // How a run of `tool` went; a tool that starts or stops failing is
     // reported once, and named in the tooltip while it fails.
     void toolran(const QString &tool, ToolFault fault);
@@ -68,7 +76,7 @@ private:
     bool settle();
     void getnetspeed();
     void getmemused();
-    // Sets the description screen readers read: the figures as drawn.
+    // Sets what screen readers read: the figures as drawn.
     void describe();
     void poscheck();
     void readset();
@@ -83,6 +91,7 @@ private:
     ToolFaults toolfaults;
     QString upspeed;
     QString downspeed;
+    QString readouttext; // the figures as last drawn, for screen readers
     int side;
     bool showall;
     ToolProcess *process;

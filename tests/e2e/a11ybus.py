@@ -42,16 +42,18 @@ def missing():
 
 class Bus:
     """A session bus of its own and the accessibility bus on a Desktop,
-    switched on; both stopped with the desktop."""
+    switched on; both stopped with the desktop. Both run as command_prefix
+    says (as_user()) when given: a session of another user."""
 
-    def __init__(self, desktop):
+    def __init__(self, desktop, command_prefix=None):
         self.desktop = desktop
-        desktop.start_bus()
+        self.prefix = list(command_prefix or [])
+        desktop.start_bus(self.prefix)
         self.address = desktop.extra_env["DBUS_SESSION_BUS_ADDRESS"]
 
         # After the X server, with DISPLAY set: the address goes on the root
         # window. The desktop's runtime directory is its own.
-        self.launcher = desktop.spawn([LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher",
+        self.launcher = desktop.spawn(self.prefix + [LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher",
                                       env=self.env(), stdout=subprocess.DEVNULL,
                                       stderr=open(os.path.join(desktop.root, "a11ybus.log"), "w"))
         check(wait_until(lambda: "AT_SPI_BUS(STRING)" in desktop.run(
@@ -68,12 +70,13 @@ class Bus:
 
     def send(self, method, *args):
         return self.desktop.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                                 "/org/a11y/bus", method] + list(args), env=self.env())
+                                 "/org/a11y/bus", method] + list(args), env=self.env(),
+                                command_prefix=self.prefix)
 
     def read(self, pid):
         """The tree of the application whose process is `pid`, as pyatspi
         reads it, or None while the application is not on the bus."""
-        done = subprocess.run([PYTHON, "-c", _READER, str(pid)], env=self.env(),
+        done = subprocess.run(self.prefix + [PYTHON, "-c", _READER, str(pid)], env=self.env(),
                               capture_output=True, text=True, timeout=60)
         check(done.returncode == 0, f"the reader failed: {done.stderr.strip()[-2000:]}")
         return json.loads(done.stdout)

@@ -104,7 +104,8 @@ def test_screen_reader():
                    path_prefix=fake)
         pid = g.proc.pid
 
-        # The gauge: its name, and its description following the samples.
+        # The gauge: its name, and the figures following the samples, in its
+        # description and in the name of its one child.
         for percent in (30, 75):
             write_figures(figures, percent)
             tree = bus.wait_read(pid, lambda t: gauge_of(t) is not None and gauge_of(t)[
@@ -114,9 +115,12 @@ def test_screen_reader():
             check(re.fullmatch(rf"内存 {percent}%，↑-?[0-9.]+[BKM]，↓-?[0-9.]+[BKM]",
                                gauge["description"]),
                   f"description {gauge['description']!r}")
+            check([c["name"] for c in gauge["children"]] == [gauge["description"]],
+                  "the gauge's child does not read the figures")
 
-        # Heard as a screen reader hears it: a change of description when the
-        # figures change, none on the ticks between, and no announcements.
+        # Heard as a screen reader hears it: nothing. The toolkit's bridge
+        # would send a change of name or description without its text, which
+        # a screen reader cannot process; the name is read when asked.
         listener = a11ybus.Listener(bus, pid)
 
         def runs():
@@ -126,23 +130,19 @@ def test_screen_reader():
             except FileNotFoundError:
                 return 0
 
-        described = [e for e in listener.seen() if "accessible-description" in e[0]]
         before = runs()
-        check(wait_until(lambda: runs() >= before + 3), "the gauge stopped sampling")
+        check(wait_until(lambda: runs() >= before + 2), "the gauge stopped sampling")
         write_figures(figures, 50)
-        check(wait_until(lambda: any(e[2] and e[2].startswith("内存 50%")
-                                     for e in listener.seen())),
-              f"no description change to 50 % heard; heard {listener.seen()}")
+        bus.wait_read(pid, lambda t: gauge_of(t) and gauge_of(t)["description"].startswith(
+            "内存 50%"), "the gauge at 50 %")
         before = runs()
         check(wait_until(lambda: runs() >= before + 3), "the gauge stopped sampling")
         heard = listener.seen()
         log("--- heard while free went from 75 % to 50 %, and three ticks after")
         for event in heard:
             log(f"{event[0]} from \"{event[1]}\": {event[2]!r}")
-        changes = [e for e in heard if "accessible-description" in e[0]]
-        check(len(changes) - len(described) == 1 and changes[-1][1] == "Ferrowisp",
-              f"expected one description change, heard {heard}")
-        check(not [e for e in heard if "announcement" in e[0]], f"announcements heard: {heard}")
+        check(not [e for e in heard if e[1] == "Ferrowisp" or e[1].startswith("内存")],
+              f"the gauge announced changes: {heard}")
 
         # The process window, opened with a click.
         x, y, w, h = g.geometry()

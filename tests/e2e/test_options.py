@@ -12,7 +12,8 @@ from desktop import check, log, main
 BINARY = os.environ.get("FERROWISP_BINARY") or exit("FERROWISP_BINARY is not set")
 VERSION = os.environ.get("FERROWISP_VERSION") or exit("FERROWISP_VERSION is not set")
 
-USAGE = re.compile(r"Usage: ferrowisp \[options\]\n(.*\n)*  -h, --help .*\n  -v, --version .*\n")
+USAGE = re.compile(r"Usage: ferrowisp \[options\]\n(.*\n)*  -h, --help .*\n  -v, --version .*\n"
+                   r"  --processes +Open the running gauge's process window,(.*\n)+")
 ONE_LINE_ERROR = re.compile(r"ferrowisp: [^\n]+ Try 'ferrowisp --help'\.\n")
 NO_DISPLAY = re.compile(r"could not connect to display")
 
@@ -28,6 +29,8 @@ CASES = [
     (["-x"], 2, None, ONE_LINE_ERROR),
     (["--version", "--frobnicate"], 2, None, ONE_LINE_ERROR),
     (["stray"], 2, None, re.compile(r"ferrowisp: Unexpected argument 'stray'\. .*\n")),
+    (["--processes", "stray"], 2, None, ONE_LINE_ERROR),
+    (["--processes"], None, None, NO_DISPLAY),
     (["-platform"], 2, None, re.compile(r"ferrowisp: Missing value after '-platform'\. .*\n")),
     (["-platform", "nosuch"], None, None,
      re.compile(r'Could not find the Qt platform plugin "nosuch"')),

@@ -76,6 +76,52 @@ def test_spellings():
                   "the gauge did not go")
 
 
+def start(d, *args, env=None):
+    """Runs the binary on the desktop with `args`; (status, stderr)."""
+    binary = os.environ["FERROWISP_BINARY"]
+    done = subprocess.run([binary] + list(args), env=env or d.env(), capture_output=True,
+                          text=True, timeout=60, stdin=subprocess.DEVNULL)
+    return done.returncode, done.stderr
+
+
+def test_processes_option():
+    """--processes: the running gauge opens its process window, active, over
+    another program's window; a plain second start still leaves; with no
+    gauge running, one starts with its window open."""
+    with Desktop(1024, 768, "processes") as d:
+        g = Gauge(d)
+        d.spawn(["xterm", "-geometry", "40x10+100+100"], "xterm", stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        xterm = wait_until(lambda: d.windows(visible=True, classname="XTerm"))
+        check(xterm, "no xterm")
+        check(wait_until(lambda: d.active_window() == int(xterm[0])), "the xterm is not active")
+
+        status, errors = start(d, "--processes")
+        check(status == 0 and not errors, f"--processes ended with {status}: {errors!r}")
+        popup = g.wait_popup(True)
+        check(wait_until(lambda: d.active_window() == int(popup)),
+              f"the process window is not active; {d.active_window()} is")
+        check(d.above(popup, xterm[0]), "the process window is under the xterm")
+        # The keys act on the table: Escape closes the window.
+        d.key("Escape")
+        g.wait_popup(False)
+
+        status, errors = second_start(d, g)
+        check(status == 0 and "already running" in errors,
+              f"a plain second start: {status} {errors!r}")
+        check(not g.popup(), "a plain second start opened the process window")
+
+    with Desktop(1024, 768, "processes-first") as d:
+        env = d.env()
+        proc = d.spawn([os.environ["FERROWISP_BINARY"], "--processes"], "ferrowisp", env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shown = wait_until(lambda: [w for w in d.windows(visible=True, pid=proc.pid)
+                                    if (d.geometry(w) or (0, 0, 0, 0))[2:] == (230, 320)])
+        check(shown, "a gauge started with --processes did not open its window")
+        check(proc.poll() is None, "the gauge started with --processes ended")
+
+
 if __name__ == "__main__":
     main([("second start", test_second_start), ("lock of a killed gauge", test_stale_lock),
-          ("one display, four spellings", test_spellings)])
+          ("one display, four spellings", test_spellings),
+          ("--processes", test_processes_option)])
