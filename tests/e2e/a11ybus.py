@@ -99,10 +99,12 @@ class Listener:
     """The events a screen reader hears from one application, collected as
     they come: (type, source name, detail) tuples, in order."""
 
+    script = None  # the listener below, once it is defined
+
     def __init__(self, bus, pid):
         self.events = []
         self._lock = threading.Lock()
-        proc = bus.desktop.spawn([PYTHON, "-u", "-c", _LISTENER, str(pid)], "event listener",
+        proc = bus.desktop.spawn([PYTHON, "-u", "-c", self.script, str(pid)], "event listener",
                                  env=bus.env(), stdout=subprocess.PIPE, text=True)
         ready = proc.stdout.readline()
         check(ready.strip() == "listening", f"the event listener did not start: {ready!r}")
@@ -145,6 +147,59 @@ pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible
 print("listening", flush=True)
 pyatspi.Registry.start()
 """
+
+
+Listener.script = _LISTENER
+
+
+class DescriptionWatch(Listener):
+    """The gauge's description as a screen reader reads it when it asks,
+    every change of it seen, in the same tuples as a Listener's. The gauge
+    announces no change of its figures: a reader asks for them."""
+
+    script = None  # set below
+
+
+# Runs in its own python3: finds the window named "Ferrowisp" of the
+# application of the pid in argv[1] and prints its description as an event
+# line whenever it differs from the last one read, asking twenty times a
+# second. A call to a stopped program waits until it runs again.
+_DESCRIPTION_WATCH = r"""
+import json, sys, time
+import pyatspi
+
+pid = int(sys.argv[1])
+
+def gauge():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is None or app.get_process_id() != pid:
+                continue
+            for j in range(app.childCount):
+                child = app.getChildAtIndex(j)
+                if child is not None and child.name == "Ferrowisp":
+                    return child
+        except Exception:
+            continue
+    return None
+
+print("listening", flush=True)
+found, last = None, None
+while True:
+    try:
+        found = found or gauge()
+        text = found.description if found is not None else None
+    except Exception:
+        found, text = None, None
+    if text is not None and text != last:
+        last = text
+        print(json.dumps(["object:property-change:accessible-description", "Ferrowisp", text],
+                         ensure_ascii=False), flush=True)
+    time.sleep(0.05)
+"""
+DescriptionWatch.script = _DESCRIPTION_WATCH
 
 
 # Runs in its own python3: prints the JSON tree of the application of the

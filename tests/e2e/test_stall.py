@@ -2,8 +2,8 @@
 """A gauge stopped for some seconds (SIGSTOP, as a suspended or overloaded
 machine stops it) shows the rate once it runs again, not the sum of the
 seconds it missed. A stand-in `ip` prints counters that grow by 1 MiB for
-each second of the wall clock; the speeds are read as a screen reader hears
-them, in the gauge's accessible description."""
+each second of the wall clock; the speeds are read as a screen reader reads
+them, from the gauge's accessible description."""
 
 import os
 import re
@@ -66,7 +66,7 @@ def test_stopped_gauge():
 
         bus = a11ybus.Bus(d)
         g = Gauge(d, extra_env={"DBUS_SESSION_BUS_ADDRESS": bus.address}, path_prefix=fake)
-        listener = a11ybus.Listener(bus, g.proc.pid)
+        listener = a11ybus.DescriptionWatch(bus, g.proc.pid)
         check(wait_until(lambda: [r for r in rates(listener.seen()) if r > MIB / 2]),
               f"no download near 1 MiB/s heard: {listener.seen()}")
 
