@@ -126,7 +126,9 @@ void unfold(DockState &state, Commands &out)
 
 // A look at where the pointer really is, for a docked gauge at rest: the tab
 // unfolds under the pointer, the whole gauge folds once it has gone. A report
-// that cannot tell is asked again once; cannot tell twice running means gone.
+// that cannot tell is believed gone only where a leave said so and asking
+// again could not tell either: under XWayland a window mapped under a
+// pointer that holds still gets no enter, and X reports it over no window.
 void look(DockState &state, const DockInput &input, Commands &out)
 {
     if (!docked(state.side) || state.moving || buttonHeld(state, input))
@@ -143,8 +145,6 @@ void look(DockState &state, const DockInput &input, Commands &out)
             out.append(logLine(QStringLiteral("pointer still over no window: fold")));
             fold(state, state.place, out);
             state.bySettle = true;
-        } else {
-            askAgain(state, out);
         }
         return;
     }
