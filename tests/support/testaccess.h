@@ -53,6 +53,8 @@ struct TestAccess
     }
     static monitorwindow *killer(monitot &g) { return g.killer; }
     static QPropertyAnimation *animation(monitot &g) { return g.animation; }
+    static QTimer *asktimer(monitot &g) { return g.asktimer; }
+    static QTimer *placetimer(monitot &g) { return g.placetimer; }
     static QAction *monitoraction(monitot &g) { return g.monitoraction; }
     static WindowSystem *windows(monitot &g) { return g.windows; }
 
