@@ -169,9 +169,11 @@ WindowPlace XWindowSystem::placeOf(WId window)
 XWindowSystem::Look XWindowSystem::look(WId window, bool withPointer)
 {
     Look seen;
-    seen.pointer = pointerFrom(nullptr);
-    if (!connection || !window)
+    if (!connection || !window) {
+        if (withPointer)
+            seen.pointer = pointerFrom(nullptr);
         return seen;
+    }
     // Every question goes out before the first answer is awaited: one round
     // trip for all three.
     const auto id = static_cast<xcb_window_t>(window);
@@ -187,6 +189,8 @@ XWindowSystem::Look XWindowSystem::look(WId window, bool withPointer)
         seen.pointer = pointerFrom(reply);
         std::free(reply);
     }
+    // Not asked for: no position either (the toolkit's cursor would be
+    // another round trip).
     xcb_get_geometry_reply_t *geometry =
         xcb_get_geometry_reply(connection, geometryCookie, nullptr);
     xcb_translate_coordinates_reply_t *corner =
