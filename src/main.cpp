@@ -2,6 +2,7 @@
 #include "monitot.h"
 #include "options.h"
 #include "quitsignals.h"
+#include "xwindowsystem.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -62,7 +63,10 @@ int main(int argc, char **argv)
     // Logout, shutdown and Ctrl+C end the gauge as its menu's quit does.
     const QuitOnSignals quitOnSignals;
 
-    monitot gauge(nullptr);
+    // What the gauge learns of the desktop and asks of it, on the toolkit's
+    // own X connection.
+    XWindowSystem windows;
+    monitot gauge(nullptr, &windows);
     gauge.show();
     return app.exec();
 }
