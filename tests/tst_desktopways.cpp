@@ -9,6 +9,7 @@
 //   pointer OVER X,Y              what the window system answers from now on
 //   press X,Y on X,Y | move X,Y | release X,Y   left button, desktop and window
 //   enter | leave | tick | replace NAME
+//   outside BUTTON X,Y            a press anywhere on the desktop (X's buttons)
 //   ended                         waits for the running fold or unfold to end
 //   asked                         waits for the pointer to be asked again
 //   placed                        waits for the place to be asked after a drop
@@ -231,6 +232,22 @@ void tst_desktopways::script_data()
         "expect 0,300/75x50 left tab",
         "stored 0,300/75x50 left tab",
     };
+    // The toolkit can be a step behind where the manager has the gauge: a
+    // press there is on the gauge, not outside the program's windows.
+    QTest::newRow("a press where the window system has the gauge keeps the process window")
+        << QStringList{
+               "start 300,300/86x32 floating whole",
+               "manager Bordering way border44",
+               "press 354,354 on 10,10",
+               "release 354,354",
+               "popup open",
+               "outside 1 400,370",
+               "popup open",
+               "outside 4 100,100",
+               "popup open",
+               "outside 1 100,100",
+               "popup closed",
+           };
     for (int b : {2, 8, 44}) {
         const auto p = [](int x, int y) { return QStringLiteral("%1,%2").arg(x).arg(y); };
         const QString name = QStringLiteral("a manager that borders the gauge (%1 px)").arg(b);
@@ -318,6 +335,8 @@ void tst_desktopways::script()
             QApplication::sendEvent(&g, &event);
         } else if (line.event == QLatin1String("tick")) {
             TestAccess::tick(g);
+        } else if (line.event == QLatin1String("outside")) {
+            emit fake.pressed(w.value(0).toInt(), toPoint(w.value(1)));
         } else if (line.event == QLatin1String("replace")) {
             fake.replace(w.join(QLatin1Char(' ')));
         } else if (line.event == QLatin1String("ended")) {
