@@ -114,6 +114,7 @@ private slots:
     void cleanup();
     void script_data();
     void script();
+    void processWindowKeptWhileItsDialogIsActive();
 
 private:
     std::unique_ptr<QTemporaryDir> config;
@@ -234,14 +235,17 @@ void tst_desktopways::script_data()
     };
     // The toolkit can be a step behind where the manager has the gauge: a
     // press there is on the gauge, not outside the program's windows.
+    // The toolkit can be a step behind where the manager has the gauge: a
+    // press there is on the gauge, not outside the program's windows. Low
+    // on the screen, so the process window opens above, clear of the place.
     QTest::newRow("a press where the window system has the gauge keeps the process window")
         << QStringList{
-               "start 300,300/86x32 floating whole",
-               "manager Bordering way border44",
-               "press 354,354 on 10,10",
-               "release 354,354",
+               "start 300,550/86x32 floating whole",
+               "manager Bordering way border8",
+               "press 318,568 on 10,10",
+               "release 318,568",
                "popup open",
-               "outside 1 400,370",
+               "outside 1 390,585",
                "popup open",
                "outside 4 100,100",
                "popup open",
@@ -366,6 +370,35 @@ void tst_desktopways::script()
             QFAIL(qPrintable(where + ": unknown event"));
         }
     }
+}
+
+// The window manager may hand the focus to the process window's own message
+// box (the warning of a failed kill): that is no loss of focus, and the
+// process window stays; another program's window active closes it.
+void tst_desktopways::processWindowKeptWhileItsDialogIsActive()
+{
+    FakeWindowSystem fake;
+    monitot g(nullptr, &fake);
+    TestAccess::timer(g)->stop();
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QTest::mouseClick(&g, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    monitorwindow *killer = TestAccess::killer(g);
+    QVERIFY(killer->isVisible());
+
+    QWidget dialog(killer, Qt::Dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &dialog, 20000);
+    TestAccess::tick(g);
+    QVERIFY(killer->isVisible());
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &other, 20000);
+    TestAccess::tick(g);
+    QVERIFY(!killer->isVisible());
 }
 
 QTEST_MAIN(tst_desktopways)

@@ -280,6 +280,13 @@ void tst_dockstate::script_data()
     QTest::newRow("awesome borders the gauge (2 px)") << bordered(2);
     QTest::newRow("bspwm borders the gauge (8 px)") << bordered(8);
     QTest::newRow("herbstluftwm borders the gauge (44 px)") << bordered(44);
+    QTest::newRow("a border learnt from the press itself: the first click moves nothing")
+        << QStringList{
+               "start floating whole 700,500/86x32",
+               "@0 press 718,518 on 10,10 window 708,508/86x32 border 8 =>",
+               "@50 release 718,518 => open; store; askplace 300",
+               "expect floating whole 700,500/86x32",
+           };
     QTest::newRow("a window manager replaced while docked") << QStringList{
         "start right tab 1006,300/18x32",
         "@0 manager Xfwm4 => type Xfwm4",

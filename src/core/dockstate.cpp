@@ -254,6 +254,8 @@ DockStep step(DockState state, const DockInput &input)
         // the program may believe a wrong place (0,0 under openbox when the
         // first configure event is handled late). The border a manager drew
         // lies outside the place asked for, so it moves nothing.
+        if (!input.window.inner.isNull())
+            state.border = input.window.border;
         const QPoint where = input.global - input.local - QPoint(state.border, state.border);
         if (where != state.place.topLeft() && !state.moving) {
             state.place.moveTopLeft(where);

@@ -466,6 +466,7 @@ void monitot::mousePressEvent(QMouseEvent *event)
     input.button = event->button();
     input.global = event->globalPos();
     input.local = event->pos();
+    input.window = windows->placeOf(winId());
     feed(input);
     if (event->button() == Qt::LeftButton)
         setCursor(Qt::ClosedHandCursor);
