@@ -3,6 +3,7 @@
 #include "monitot.h"
 #include "options.h"
 #include "quitsignals.h"
+#include "xwindowsystem.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -78,7 +79,10 @@ int main(int argc, char **argv)
     // Logout, shutdown and Ctrl+C end the gauge as its menu's quit does.
     const QuitOnSignals quitOnSignals;
 
-    monitot gauge(nullptr);
+    // What the gauge learns of the desktop and asks of it, on the toolkit's
+    // own X connection.
+    XWindowSystem windows;
+    monitot gauge(nullptr, &windows);
     // Later starts with --processes ask this gauge for its window.
     InstanceChannel channel;
     if (lock.state() == InstanceLock::Held)

@@ -645,7 +645,7 @@ void tst_docking::followsScreens()
     monitot &g = *gauge;
     TestAccess::side(g) = side;
     TestAccess::showall(g) = showall;
-    g.setGeometry(before);
+    TestAccess::place(g, before);
     const QByteArray stored = readFile(storePath());
 
     QVERIFY(QMetaObject::invokeMethod(&g, "followscreens"));

@@ -4,7 +4,7 @@
 //
 // The tick runs the real `ip` and `free`; the process window runs the real
 // `ps` pipeline while it is built.
-#include "desktoppointer.h"
+#include "windowsystem.h"
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "testaccess.h"
@@ -259,7 +259,7 @@ void tst_gauge::pressElsewhere()
         at = g.geometry().center();
     else if (where == QLatin1String("window"))
         at = killer->geometry().center();
-    emit TestAccess::pointer(g)->pressed(button, at);
+    emit TestAccess::windows(g)->pressed(button, at);
     QCOMPARE(killer->isVisible(), visibleAfter);
     // Put away, its refresh stops as the close button's does.
     if (!visibleAfter)
@@ -267,7 +267,7 @@ void tst_gauge::pressElsewhere()
 
     // Once it is hidden, presses change nothing.
     killer->stop_hide();
-    emit TestAccess::pointer(g)->pressed(1, at);
+    emit TestAccess::windows(g)->pressed(1, at);
     QVERIFY(!killer->isVisible());
 }
 
@@ -358,7 +358,7 @@ void tst_gauge::quitFromMenu()
     QCOMPARE(status, 0);
 
     // A state the defaults could not produce, so the stored one is this.
-    g->setGeometry(QRect(0, 120, 18, 32));
+    TestAccess::place(*g, QRect(0, 120, 18, 32));
     TestAccess::side(*g) = 0;
     TestAccess::showall(*g) = false;
     {

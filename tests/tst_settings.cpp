@@ -106,7 +106,8 @@ private slots:
     void dragToMiddleIsStored();
     void foldedTabComesBack_data();
     void foldedTabComesBack();
-    void destroyedMidFoldComesBack();
+    void destroyedMidAnimationStoresItsEnd_data();
+    void destroyedMidAnimationStoresItsEnd();
     void placeKeptAtFirstPaint();
     void offDesktopIsPulledBack_data();
     void offDesktopIsPulledBack();
@@ -217,8 +218,10 @@ void tst_settings::foldedTabComesBack()
     QSignalSpy folded(TestAccess::animation(*g), &QAbstractAnimation::finished);
     QVERIFY(folded.wait(2000));
     QCOMPARE(g->geometry(), tab);
-    // Folding stores nothing: the last release stored the unfolded gauge.
-    QCOMPARE(storeContents(storePath()).value("showall"), QString("true"));
+    // A fold is stored when it ends, not only at the next release or exit:
+    // a gauge whose display goes away keeps it.
+    QCOMPARE(storeContents(storePath()).value("showall"), QString("false"));
+    QCOMPARE(storeContents(storePath()).value("geometry"), rectText(tab));
     g.reset();
 
     const auto stored = storeContents(storePath());
@@ -240,27 +243,48 @@ void tst_settings::foldedTabComesBack()
     QVERIFY(TestAccess::showall(*again));
 }
 
-void tst_settings::destroyedMidFoldComesBack()
+void tst_settings::destroyedMidAnimationStoresItsEnd_data()
 {
+    QTest::addColumn<bool>("folding");
+    QTest::addColumn<QRect>("end");
+
+    const int W = desktopSize().width();
+    QTest::newRow("mid-fold: the tab") << true << QRect(W - 18, 200, 18, 32);
+    QTest::newRow("mid-unfold: the whole gauge") << false << QRect(W - 86, 200, 86, 32);
+}
+
+// A quit or a signal while the gauge folds or unfolds (a context menu opened
+// over a docked gauge folds it under the menu) stores where it was going,
+// never a size between: the next start shows a whole gauge or a tab.
+void tst_settings::destroyedMidAnimationStoresItsEnd()
+{
+    QFETCH(bool, folding);
+    QFETCH(QRect, end);
+
     const int W = desktopSize().width();
     auto g = newGauge();
     drag(*g, QPoint(W - 50, 200));
     leave(*g);
+    if (!folding) {
+        QSignalSpy folded(TestAccess::animation(*g), &QAbstractAnimation::finished);
+        QVERIFY(folded.wait(2000));
+        QEnterEvent enter(grip, grip, g->mapToGlobal(grip));
+        QApplication::sendEvent(g.get(), &enter);
+    }
+    QCOMPARE(TestAccess::animation(*g)->state(), QAbstractAnimation::Running);
     TestAccess::animation(*g)->setCurrentTime(75);
     const QRect midway = g->geometry();
     QVERIFY(midway.width() > 18 && midway.width() < 86);
     g.reset();
 
-    auto again = newGauge();
-    QCOMPARE(again->geometry(), midway);
-    QCOMPARE(TestAccess::side(*again), 2);
-    QVERIFY(TestAccess::showall(*again));
+    const auto stored = storeContents(storePath());
+    QCOMPARE(stored.value("geometry"), rectText(end));
+    QCOMPARE(stored.value("showall"), QString(folding ? "false" : "true"));
 
-    // The next leave folds it onto the edge from where it is.
-    leave(*again);
-    QSignalSpy folded(TestAccess::animation(*again), &QAbstractAnimation::finished);
-    QVERIFY(folded.wait(2000));
-    QCOMPARE(again->geometry(), QRect(W - 18, 200, 18, 32));
+    auto again = newGauge();
+    QCOMPARE(again->geometry(), end);
+    QCOMPARE(TestAccess::side(*again), 2);
+    QCOMPARE(bool(TestAccess::showall(*again)), !folding);
 }
 
 void tst_settings::placeKeptAtFirstPaint()

@@ -1,6 +1,7 @@
 #include "windowstates.h"
 
 #include <KWindowSystem>
+#include <QGuiApplication>
 #include <QString>
 #include <QWindow>
 #include <QtPlatformHeaders/QXcbWindowFunctions>
@@ -17,9 +18,16 @@ void keepOffTaskbar(WId window)
 
 void allowFlushEdges(QWindow *window, const QString &manager)
 {
-    if (!window || manager != QLatin1String("Xfwm4"))
+    if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    QXcbWindowFunctions::setWmWindowType(window, QXcbWindowFunctions::Dock);
+    if (manager == QLatin1String("Xfwm4")) {
+        QXcbWindowFunctions::setWmWindowType(window, QXcbWindowFunctions::Dock);
+        return;
+    }
+    // The type the toolkit gives a tool window of its own (it adds the
+    // frameless window's own), for a window that was a dock under a manager
+    // that has gone.
+    QXcbWindowFunctions::setWmWindowType(window, QXcbWindowFunctions::Utility);
 }
 
 void activateAsAsked(WId window)

@@ -22,7 +22,8 @@ class QString;
 // window manager named `manager`. xfwm4 keeps at least 29 px of every
 // ordinary window inside the screen, so an 18 px tab on the right edge would
 // stop 11 px short of it; a dock window it leaves where it is asked to be.
-// Every other manager gets the window as it is: a dock window means other
-// things to them (a tiling manager moves it into its bar's area). To be
-// called before the window is mapped.
+// Every other manager gets the toolkit's own types for it: a dock window
+// means other things to them (a tiling manager moves it into its bar's
+// area). Called before the window is mapped, and again when another manager
+// takes over.
 void allowFlushEdges(QWindow *window, const QString &manager);

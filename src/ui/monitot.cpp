@@ -1,7 +1,6 @@
 #include "monitot.h"
 #include "ui_monitot.h"
 
-#include "desktoppointer.h"
 #include "diagnostics.h"
 #include "gaugeaccessible.h"
 #include "gaugetext.h"
@@ -18,6 +17,7 @@
 #include "toolrun.h"
 #include "warningbox.h"
 #include "windowstates.h"
+#include "xwindowsystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,53 +29,17 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVector>
+#include <QWindow>
 
 namespace {
 
 // Tools run by the gauge may take this long to finish.
 constexpr int toolFinishMs = 1000;
-
-constexpr int animationMs = 150;
-
-// Puts the gauge back, at its first paint, where start-up placed it. A window
-// manager that reparents the newly shown gauge can leave the toolkit believing
-// it sits elsewhere (openbox: at 0,0, whenever the first configure event is
-// handled late); the handlers then fold, unfold and snap from that wrong
-// place. Asking for the position again makes the window manager confirm it.
-class StartPlace : public QObject
-{
-public:
-    StartPlace(QWidget *gauge, const QAbstractAnimation *animation)
-        : QObject(gauge)
-        , gauge(gauge)
-        , animation(animation)
-        , place(gauge->pos())
-    {
-        gauge->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == gauge && event->type() == QEvent::Paint) {
-            gauge->removeEventFilter(this);
-            // An unfold that already runs places the gauge itself.
-            if (animation->state() != QAbstractAnimation::Running)
-                gauge->move(place);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWidget *gauge;
-    const QAbstractAnimation *animation;
-    QPoint place;
-};
 
 // Whether the active window is a dialog that `window` opened.
 bool ownsActiveWindow(const QWidget *window)
@@ -95,8 +59,14 @@ QPen outline(const QColor &colour)
 } // namespace
 
 monitot::monitot(QWidget *parent)
+    : monitot(parent, nullptr)
+{
+}
+
+monitot::monitot(QWidget *parent, WindowSystem *system)
     : QWidget(parent)
     , ui(new Ui_monitot)
+    , windows(system ? system : new XWindowSystem(this))
 {
     ui->setupUi(this);
     setGeometry(defaultGeometry(screenLayout()));
@@ -113,7 +83,6 @@ monitot::monitot(QWidget *parent)
     memsampled = false;
     upspeed = QStringLiteral("↑0K");
     downspeed = QStringLiteral("↓0K");
-    dragoffset = QPoint(0, 0);
     side = Floating;
     showall = true;
 
@@ -124,8 +93,26 @@ monitot::monitot(QWidget *parent)
 
     animation = new QPropertyAnimation(this, "geometry", this);
     connect(animation, SIGNAL(finished()), this, SLOT(animationfinished()));
+    clock.start();
+    // The dock state machine's timers: each restarted or stopped by its
+    // commands, none left to fire on its own.
+    asktimer = new QTimer(this);
+    asktimer->setSingleShot(true);
+    connect(asktimer, &QTimer::timeout, this, [this] {
+        DockInput input;
+        input.kind = DockInput::Asked;
+        input.pointer = windows->pointer();
+        feed(input);
+    });
+    placetimer = new QTimer(this);
+    placetimer->setSingleShot(true);
+    connect(placetimer, &QTimer::timeout, this, [this] {
+        DockInput input;
+        input.kind = DockInput::PlaceAsked;
+        input.window = windows->placeOf(winId());
+        feed(input);
+    });
 
-    clicked = true;
     process = new ToolProcess(this);
     PlainToolTips::install(this);
 
@@ -138,8 +125,8 @@ monitot::monitot(QWidget *parent)
     // bare desktop, so the process window's loss of focus never comes: a
     // press anywhere outside the program's windows closes it as well. Presses
     // are watched only while the window is open.
-    pointer = new DesktopPointer(this);
-    connect(pointer, &DesktopPointer::pressed, this, &monitot::pressedsomewhere);
+    connect(windows, &WindowSystem::pressed, this, &monitot::pressedsomewhere);
+    connect(windows, &WindowSystem::managerChanged, this, &monitot::managerchanged);
     killer->installEventFilter(this);
 
     timer = new QTimer(this);
@@ -182,14 +169,6 @@ void monitot::toolran(const QString &tool, ToolFault fault)
 
 void monitot::timeout()
 {
-    // The window manager may leave the focus on the gauge that was just
-    // clicked rather than hand it to the process window: that is no loss of
-    // focus. Any other window having it is.
-    // Nor is its own message box (the warning of a failed kill) having it.
-    if (killer->isVisible() && !killer->isActiveWindow() && !isActiveWindow()
-        && !ownsActiveWindow(killer))
-        killer->stop_hide();
-
     if (showall) {
         getnetspeed();
     } else {
@@ -199,48 +178,103 @@ void monitot::timeout()
     getmemused();
     describe();
     update();
-    followwindow();
 
-    // A pointer that came or went with no enter or leave to tell (a hover
-    // that brought none). Not right after an animation, while the window
-    // manager may still be placing the window: that end settles by itself.
-    if (!rested.isValid() || rested.elapsed() >= 2 * animationMs)
-        settling = settle();
+    DockInput input;
+    input.kind = DockInput::Tick;
+    input.visible = isVisible();
+    if (input.visible) {
+        const WindowSystem::Look seen = windows->look(winId(), watchesPointer(dock));
+        input.pointer = seen.pointer;
+        input.window = seen.window;
+    }
+    // The window manager may leave the focus on the gauge that was just
+    // clicked rather than hand it to the process window; nor is the process
+    // window's own message box (the warning of a failed kill) having it a
+    // loss of focus.
+    input.ownActive = killer->isActiveWindow() || isActiveWindow() || ownsActiveWindow(killer);
+    feed(input);
 }
 
-void monitot::followwindow()
+void monitot::feed(DockInput input)
 {
-    // Not while the gauge is on its way: dragged, folding or unfolding.
-    if (!isVisible() || animation->state() == QAbstractAnimation::Running
-        || (QApplication::mouseButtons() & Qt::LeftButton))
-        return;
-    const QRect reported = pointer->placeOf(winId());
-    const bool steady = follower.take(reported, geometry());
-    if (reported.isNull())
-        return;
-    // The manager refused the place or changed it (a position ignored, a
-    // window kept partly on screen, a minimum size): the gauge is docked only
-    // where it really touches a dock line, and what is stored is where it is.
-    // The toolkit may have heard of the place already (a manager that
-    // answers a resize with the position it kept), so the side is checked
-    // even where the two agree.
-    const ScreenArea screen = screenFor(screenLayout(), reported);
-    const Drop settled = settledAt(static_cast<Side>(side), reported, dockEdges(screen));
-    if (!steady && !(reported == geometry() && settled.side != side))
-        return;
-    qCDebug(lcFerrowisp) << "the window manager keeps the gauge at" << reported << "not"
-                         << geometry() << "side" << side << "->" << settled.side;
-    side = settled.side;
-    QRect place = reported;
-    // Undocked, the gauge never is a tab: a fold that began from a place the
-    // gauge never reached is undone.
-    if (side == Floating && (place.width() < gaugeWidth || place.height() < gaugeHeight)) {
-        place.setSize(place.size().expandedTo(QSize(gaugeWidth, gaugeHeight)));
-        showall = true;
+    input.now = clock.elapsed();
+    input.buttonsHeld = QGuiApplication::mouseButtons() != Qt::NoButton;
+    input.popupShown = killer->isVisible();
+    input.current = geometry();
+    const DockStep next = step(dock, input);
+    dock = next.state;
+    const bool redraw = side != dock.side || showall != dock.showall;
+    side = dock.side;
+    showall = dock.showall;
+    for (const DockCommand &command : next.commands)
+        carryout(command);
+    if (redraw)
         update();
+}
+
+void monitot::carryout(const DockCommand &command)
+{
+    switch (command.kind) {
+    case DockCommand::Animate:
+        animation->stop();
+        animation->setDuration(animationMs);
+        animation->setStartValue(command.rect);
+        animation->setEndValue(command.to);
+        animation->start();
+        break;
+    case DockCommand::Place:
+        if (command.rect.size() != size())
+            setGeometry(command.rect);
+        else if (command.rect.topLeft() != pos())
+            move(command.rect.topLeft());
+        break;
+    case DockCommand::Store:
+        saveset();
+        break;
+    case DockCommand::AskAgain:
+        asktimer->start(command.ms);
+        break;
+    case DockCommand::CancelAsk:
+        asktimer->stop();
+        break;
+    case DockCommand::AskPlace:
+        placetimer->start(command.ms);
+        break;
+    case DockCommand::OpenPopup:
+        openpopup();
+        break;
+    case DockCommand::ClosePopup:
+        killer->stop_hide();
+        break;
+    case DockCommand::FinishAnimation:
+        // Stopped, not run to its end: its end is no input of its own.
+        animation->stop();
+        setGeometry(animation->endValue().toRect());
+        break;
+    case DockCommand::ChooseWindowType:
+        windows->keepOffTaskbar(winId());
+        windows->chooseWindowType(windowHandle(), command.text);
+        break;
+    case DockCommand::Log:
+        qCDebug(lcFerrowisp).noquote() << command.text;
+        break;
+    case DockCommand::Redraw:
+        update();
+        break;
     }
-    setGeometry(place);
-    saveset();
+}
+
+void monitot::openpopup()
+{
+    const ScreenArea screen = screenFor(screenLayout(), dock.place);
+    bool above = false;
+    const QPoint at = popupPosition(dock.place.topLeft(), killer->size(), screen.available, &above);
+    if (above)
+        qCDebug(lcFerrowisp).noquote() << popupAboveLine(at.y());
+    killer->move(at);
+    killer->getinfo();
+    killer->show();
+    killer->activateWindow();
 }
 
 QString monitot::readout() const
@@ -358,8 +392,8 @@ void monitot::showEvent(QShowEvent *event)
     // Before the window is mapped: a gauge is no application of the
     // taskbar's or the pager's.
     if (!event->spontaneous()) {
-        keepOffTaskbar(winId());
-        allowFlushEdges(windowHandle(), pointer->windowManager());
+        windows->keepOffTaskbar(winId());
+        windows->chooseWindowType(windowHandle(), windows->windowManager());
     }
     QWidget::showEvent(event);
 }
@@ -369,8 +403,14 @@ bool monitot::eventFilter(QObject *watched, QEvent *event)
     if (watched == killer && (event->type() == QEvent::Show || event->type() == QEvent::Hide)
         && !event->spontaneous()) {
         if (event->type() == QEvent::Show)
-            keepOffTaskbar(killer->winId());
-        pointer->watchPresses(event->type() == QEvent::Show);
+            windows->keepOffTaskbar(killer->winId());
+        windows->watchPresses(event->type() == QEvent::Show);
+    }
+    if (watched == this && event->type() == QEvent::Paint && !painted) {
+        painted = true;
+        DockInput input;
+        input.kind = DockInput::FirstPaint;
+        feed(input);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -379,24 +419,34 @@ void monitot::pressedsomewhere(int button, QPoint pos)
 {
     if (!killer->isVisible())
         return;
+    DockInput input;
+    input.kind = DockInput::PressOutside;
+    input.button = button;
+    input.global = pos;
     // The program's own windows: the gauge (whose click toggles the process
     // window itself), the process window, its message boxes, the menu.
-    QVector<QRect> own;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows) {
+    const QWidgetList windowlist = QApplication::topLevelWidgets();
+    for (const QWidget *window : windowlist) {
         if (window->isVisible())
-            own.append(window->frameGeometry());
+            input.own.append(window->frameGeometry());
     }
     // And the two windows where the X server has them: the toolkit can be a
     // step behind a window manager that has just placed one.
     for (const QWidget *window :
          {static_cast<const QWidget *>(this), static_cast<const QWidget *>(killer)}) {
-        const QRect real = pointer->placeOf(window->winId());
-        if (!real.isNull())
-            own.append(real);
+        const WindowPlace real = windows->placeOf(window->winId());
+        if (!real.inner.isNull())
+            input.own.append(real.inner);
     }
-    if (pressClosesPopup(button, pos, own))
-        killer->stop_hide();
+    feed(input);
+}
+
+void monitot::managerchanged(const QString &manager)
+{
+    DockInput input;
+    input.kind = DockInput::ManagerChanged;
+    input.manager = manager;
+    feed(input);
 }
 
 void monitot::openmoniter()
@@ -419,14 +469,7 @@ void monitot::openmoniter()
 void monitot::openprocesses()
 {
     if (!killer->isVisible()) {
-        const ScreenArea screen = screenFor(screenLayout(), geometry());
-        bool above = false;
-        const QPoint at = popupPosition(pos(), killer->size(), screen.available, &above);
-        if (above)
-            qCDebug(lcFerrowisp).noquote() << popupAboveLine(at.y());
-        killer->move(at);
-        killer->getinfo();
-        killer->show();
+        openpopup();
     } else if (QWidget *table = killer->findChild<QWidget *>(QStringLiteral("tableWidget"))) {
         // Opening it gives the table the focus; an open window is asked
         // for from the keyboard, whose keys act on the table.
@@ -441,223 +484,80 @@ void monitot::openprocesses()
 
 void monitot::mousePressEvent(QMouseEvent *event)
 {
-    // The press carries the window system's own idea of where the gauge is.
-    // Right after a window manager reparents a newly shown window, the
-    // toolkit can keep a wrong position for it (0,0 under openbox when the
-    // first configure event is handled late); every later step works from
-    // pos(), so take the true one. No-op whenever the two agree.
-    const QPoint where = event->globalPos() - event->pos();
-    if (where != pos() && animation->state() != QAbstractAnimation::Running)
-        move(where);
-
-    if (event->button() != Qt::LeftButton)
-        return;
-    dragoffset = event->globalPos() - pos();
-    setCursor(Qt::ClosedHandCursor);
-    clicked = true;
+    DockInput input;
+    input.kind = DockInput::Press;
+    input.button = event->button();
+    input.global = event->globalPos();
+    input.local = event->pos();
+    input.window = windows->placeOf(winId());
+    feed(input);
+    if (event->button() == Qt::LeftButton)
+        setCursor(Qt::ClosedHandCursor);
 }
 
 void monitot::mouseMoveEvent(QMouseEvent *event)
 {
-    // Only a left press sets the drag offset: any other button held would
-    // move the gauge by a stale one.
     if (!(event->buttons() & Qt::LeftButton))
         return;
-    killer->stop_hide();
-    move(event->globalPos() - dragoffset);
+    DockInput input;
+    input.kind = DockInput::Move;
+    input.global = event->globalPos();
+    feed(input);
     event->accept();
-    clicked = false;
 }
 
 void monitot::mouseReleaseEvent(QMouseEvent *event)
 {
-    // Only the left button drops or clicks the gauge.
     if (event->button() != Qt::LeftButton)
         return;
     setCursor(Qt::ArrowCursor);
-
-    const ScreenArea screen = screenFor(screenLayout(), geometry());
-    const Drop drop = dropAt(geometry(), dockEdges(screen));
-    side = drop.side;
-    if (drop.pos != pos())
-        move(drop.pos);
-
-    // A click while the process window is open only closes it.
-    if (killer->isVisible()) {
-        killer->stop_hide();
-        return;
-    }
-
-    if (clicked)
-        openprocesses();
-
-    qCDebug(lcFerrowisp).noquote() << releasedLine(pos());
-    clicked = true;
-    saveset();
-    // A window manager answers the move a moment later, or never: what is
-    // stored follows where it puts the gauge.
-    follower.reset();
-    QTimer::singleShot(250, this, &monitot::followwindow);
-    QTimer::singleShot(500, this, &monitot::followwindow);
+    DockInput input;
+    input.kind = DockInput::Release;
+    input.button = event->button();
+    input.global = event->globalPos();
+    feed(input);
     event->accept();
 }
 
 void monitot::enterEvent(QEvent *event)
 {
-    if (animation->state() == QAbstractAnimation::Running)
-        return;
-    // An enter that is not over the gauge as the toolkit places it means that
-    // place is wrong (see the press); unfolding from there would throw the
-    // gauge across the desktop, so it stays as it is until a press corrects
-    // its position.
+    DockInput input;
+    input.kind = DockInput::Enter;
+    // An enter that is not over the gauge as the toolkit places it means
+    // that place is wrong.
     const auto *enter = dynamic_cast<const QEnterEvent *>(event);
-    if (enter && !rect().contains(enter->pos()))
-        return;
-    settling = false;
-    unfold();
-}
-
-void monitot::unfold()
-{
-    showall = true;
-    Fold fold;
-    if (!unfoldRects(static_cast<Side>(side), geometry(), &fold) || fold.from == fold.to)
-        return;
-    animation->setDuration(animationMs);
-    animation->setStartValue(fold.from);
-    animation->setEndValue(fold.to);
-    animation->start();
+    input.inside = !enter || rect().contains(enter->pos());
+    feed(input);
 }
 
 void monitot::leaveEvent(QEvent *)
 {
-    // Some window managers (openbox) move the frame before they resize the
-    // window in it: while the right-edge tab unfolds, the pointer briefly
-    // lies over the frame but outside the window, and a leave arrives with
-    // the pointer still over the gauge. Folding then would undo the unfold.
-    // The X server says whether the pointer is over an X window at all: under
-    // XWayland the position it reports is stale once the pointer is over a
-    // Wayland window or the bare desktop.
-    PointerReport report = pointer->report();
-    if (report.over == PointerReport::Unknown)
-        report.pos = QCursor::pos();
-    if (!pointerLeft(report, geometry()))
-        return;
-    // A compositor (mutter's Wayland session) moves the window before it
-    // resizes it: while the tab unfolds, the pointer is for a moment over no
-    // X window, with the position X last saw inside the gauge's new place.
-    // A pointer that really left looks the same, so whether it went is asked
-    // again once the gauge is at rest.
-    if (animation->state() == QAbstractAnimation::Running && report.over == PointerReport::NoWindow
-        && animation->endValue().toRect().contains(report.pos)) {
-        recheck = true;
-        return;
-    }
-    // At rest the same happens just after an unfold, while the compositor
-    // still resizes the window: asked again once it is done, a pointer that
-    // stayed is back over the gauge, one that went is still over no window.
-    if (leaveUncertain(report, geometry())) {
-        QTimer::singleShot(2 * animationMs, this, [this] {
-            const PointerReport again = pointer->report();
-            if (animation->state() == QAbstractAnimation::Running
-                || (again.over == PointerReport::SomeWindow && !pointerLeft(again, geometry())))
-                return;
-            settling = false;
-            fold();
-        });
-        return;
-    }
-    settling = false;
-    fold();
-}
-
-void monitot::fold()
-{
-    Fold fold;
-    if (!foldRects(static_cast<Side>(side), geometry(), &fold)) {
-        showall = true;
-        return;
-    }
-    const bool running = animation->state() == QAbstractAnimation::Running;
-    if (fold.from == fold.to && !running) {
-        // Already the tab. It is drawn as one unless it was docked at tab
-        // size while drawn unfolded (a tab dragged off its edge and back).
-        if (showall) {
-            showall = false;
-            update();
-        }
-        return;
-    }
-    // A leave while the unfold still runs turns it round from where it is.
-    animation->stop();
-    showall = true;
-    animation->setDuration(animationMs);
-    animation->setStartValue(fold.from);
-    animation->setEndValue(fold.to);
-    animation->start();
+    DockInput input;
+    input.kind = DockInput::Leave;
+    input.pointer = windows->pointer();
+    feed(input);
 }
 
 void monitot::animationfinished()
 {
-    showall = width() >= gaugeWidth;
-    qCDebug(lcFerrowisp).noquote() << animationLine(showall);
-    // An enter or leave that came while the animation ran was ignored or
-    // put off: the gauge now follows where the pointer really is, asked once
-    // the window manager has placed the window. Not at the end of such a
-    // settling animation itself, unless a leave was put off meanwhile, so a
-    // pointer report that keeps flickering cannot keep it moving.
-    const bool again = !settling || recheck;
-    settling = false;
-    recheck = false;
-    rested.start();
-    if (again)
-        QTimer::singleShot(2 * animationMs, this, [this] { settling = settle(); });
-}
-
-bool monitot::settle()
-{
-    // Only a docked gauge folds; none while it moves or is held by a button
-    // (a drag, a click under way).
-    const bool docked = side == LeftEdge || side == TopEdge || side == RightEdge;
-    if (!docked || animation->state() == QAbstractAnimation::Running
-        || QGuiApplication::mouseButtons() != Qt::NoButton)
-        return false;
-    const PointerReport report = pointer->report();
-    switch (settleFor(report, geometry(), !showall)) {
-    case Settle::Unfold:
-        qCDebug(lcFerrowisp) << "pointer on the tab at" << report.pos << ": unfold";
-        unfold();
-        break;
-    case Settle::Fold:
-        qCDebug(lcFerrowisp) << "pointer gone to" << report.pos << ": fold";
-        fold();
-        break;
-    case Settle::Stay:
-        return false;
-    }
-    return animation->state() == QAbstractAnimation::Running;
+    DockInput input;
+    input.kind = DockInput::AnimationEnded;
+    feed(input);
 }
 
 void monitot::poscheck()
 {
-    // Only pulled onto the monitors: the gauge is kept where the store put
-    // it, docked or not, as long as it is wholly in sight.
-    move(placeOnScreens(screenLayout(), geometry(), Floating));
-    new StartPlace(this, animation);
+    dock = initialDock(geometry(), static_cast<Side>(side), showall, screenLayout());
+    move(dock.place.topLeft());
+    installEventFilter(this);
 }
 
 void monitot::followscreens()
 {
-    // A fold or unfold under way ends where it was going, so that the gauge
-    // is moved at its final size.
-    if (animation->state() == QAbstractAnimation::Running)
-        animation->setCurrentTime(animation->totalDuration());
-    const QPoint place = placeOnScreens(screenLayout(), geometry(), static_cast<Side>(side));
-    if (place == pos())
-        return;
-    qCDebug(lcFerrowisp) << "screens changed, moved from" << pos() << "to" << place;
-    move(place);
-    saveset();
+    DockInput input;
+    input.kind = DockInput::ScreensChanged;
+    input.screens = screenLayout();
+    feed(input);
 }
 
 void monitot::readset()
@@ -672,5 +572,7 @@ void monitot::readset()
 
 void monitot::saveset()
 {
-    writeStore(geometry(), side, showall);
+    // A gauge at rest, or the rest it is on its way to.
+    const RestingState rest = resting(dock);
+    writeStore(rest.geometry, rest.side, rest.showall);
 }

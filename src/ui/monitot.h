@@ -7,29 +7,36 @@
 #include <QString>
 #include <QWidget>
 
+#include "dockstate.h"
 #include "gaugeface.h"
 #include "placement.h"
 #include "toolfaults.h"
 
-class DesktopPointer;
 class QAction;
 class QMessageBox;
 class QPropertyAnimation;
 class QTimer;
 class ToolProcess;
+class WindowSystem;
 class monitorwindow;
 
 class Ui_monitot;
 
 // The floating gauge: upload and download of the last second, and the memory
 // in use as a textured ball. Docks to the left, top or right edge and folds
-// into a tab there; a click opens the process window.
+// into a tab there; a click opens the process window. What it does with its
+// window is decided by the dock state machine (dockstate.h): this widget
+// turns Qt's events and the window system's reports into its inputs, and
+// carries out its commands.
 class monitot : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit monitot(QWidget *parent = nullptr);
+    // A gauge that asks `system` (which outlives it) about the desktop; the
+    // one above builds the X window system itself.
+    monitot(QWidget *parent, WindowSystem *system);
     ~monitot() override;
 
     int memusing();
@@ -63,17 +70,14 @@ private slots:
     void openmoniter();
     void followscreens();
     void pressedsomewhere(int button, QPoint pos);
-    // Takes the place the window system reports for the gauge where a
-    // window manager put it elsewhere than asked.
-    void followwindow();
+    void managerchanged(const QString &manager);
 
 private:
-    // Starts the unfold into the full gauge, or the fold into the tab.
-    void unfold();
-    void fold();
-    // Unfolds or folds a docked gauge at rest to match where the pointer is;
-    // whether that started an animation.
-    bool settle();
+    void setup();
+    // Feeds `input` to the dock state machine and carries out what it says.
+    void feed(DockInput input);
+    void carryout(const DockCommand &command);
+    void openpopup();
     void getnetspeed();
     void getmemused();
     // Sets what screen readers read: the figures as drawn.
@@ -92,22 +96,21 @@ private:
     QString upspeed;
     QString downspeed;
     QString readouttext; // the figures as last drawn, for screen readers
-    int side;
+    DockState dock;
+    int side;     // as drawn: the dock state's, after each step
     bool showall;
     ToolProcess *process;
     QTimer *timer;
     SpeedSampler speeds; // lastup and lastdown: the byte totals of the last sample
-    QPoint dragoffset;
     QAction *quitaction;
     QAction *monitoraction;
     monitorwindow *killer;
-    bool clicked;
     QPropertyAnimation *animation;
-    bool settling = false; // the animation running was started by settle()
-    bool recheck = false;  // a leave during it was put off until it ends
-    QElapsedTimer rested;  // since the last animation ended
-    DesktopPointer *pointer;
-    PlaceFollower follower;
+    QTimer *asktimer;   // asks for the pointer report again
+    QTimer *placetimer; // asks for the window's place after a drop
+    QElapsedTimer clock;
+    WindowSystem *windows;
+    bool painted = false;
     QPointer<QMessageBox> monitormessage; // no system monitor found, while shown
 
     QPixmap textures[3]; // decoded once, on first paint, and again on a change of scale

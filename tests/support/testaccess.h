@@ -1,9 +1,9 @@
 #pragma once
 
-#include "desktoppointer.h"
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "processsignal.h"
+#include "windowsystem.h"
 
 #include <QTimer>
 
@@ -30,12 +30,45 @@ struct TestAccess
             return ms += 1000;
         };
     }
-    static int &side(monitot &g) { return g.side; }
-    static bool &showall(monitot &g) { return g.showall; }
+    // The side and drawing, read as drawn and set in the dock state too.
+    struct SideRef
+    {
+        monitot &g;
+        operator int() const { return g.side; }
+        SideRef &operator=(int side)
+        {
+            g.side = side;
+            g.dock.side = static_cast<Side>(side);
+            return *this;
+        }
+    };
+    struct ShowallRef
+    {
+        monitot &g;
+        operator bool() const { return g.showall; }
+        ShowallRef &operator=(bool showall)
+        {
+            g.showall = showall;
+            g.dock.showall = showall;
+            return *this;
+        }
+    };
+    static SideRef side(monitot &g) { return {g}; }
+    static ShowallRef showall(monitot &g) { return {g}; }
+    static const DockState &dock(monitot &g) { return g.dock; }
+    // Puts the gauge at `rect`, as a window manager might have: the window
+    // and the place the gauge believes.
+    static void place(monitot &g, const QRect &rect)
+    {
+        g.setGeometry(rect);
+        g.dock.place = rect;
+    }
     static monitorwindow *killer(monitot &g) { return g.killer; }
     static QPropertyAnimation *animation(monitot &g) { return g.animation; }
+    static QTimer *asktimer(monitot &g) { return g.asktimer; }
+    static QTimer *placetimer(monitot &g) { return g.placetimer; }
     static QAction *monitoraction(monitot &g) { return g.monitoraction; }
-    static DesktopPointer *pointer(monitot &g) { return g.pointer; }
+    static WindowSystem *windows(monitot &g) { return g.windows; }
 
     // The process window.
     static QTimer *timer(monitorwindow &w) { return w.timer; }

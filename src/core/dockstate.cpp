@@ -1,0 +1,439 @@
+#include "dockstate.h"
+
+#include "diagnostics.h"
+
+namespace {
+
+using Commands = QVector<DockCommand>;
+
+bool docked(Side side)
+{
+    return side == LeftEdge || side == TopEdge || side == RightEdge;
+}
+
+bool whole(const QRect &rect)
+{
+    return rect.width() >= gaugeWidth && rect.height() >= gaugeHeight;
+}
+
+DockCommand command(DockCommand::Kind kind)
+{
+    DockCommand c;
+    c.kind = kind;
+    return c;
+}
+
+DockCommand placeAt(const QRect &rect)
+{
+    DockCommand c = command(DockCommand::Place);
+    c.rect = rect;
+    return c;
+}
+
+DockCommand logLine(const QString &text)
+{
+    DockCommand c = command(DockCommand::Log);
+    c.text = text;
+    return c;
+}
+
+DockCommand after(DockCommand::Kind kind, int ms)
+{
+    DockCommand c = command(kind);
+    c.ms = ms;
+    return c;
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Where the program asks for the window to be, from where the window system
+// has what it draws: a manager that borders the window puts the border
+// outside the place asked for, and reports the corner inside it.
+QRect askedPlace(const WindowPlace &window)
+{
+    if (window.inner.isNull())
+        return QRect();
+    return window.inner.translated(-window.border, -window.border);
+}
+
+// A button held means a drag or a click is under way: nothing is followed or
+// folded meanwhile.
+bool buttonHeld(const DockState &state, const DockInput &input)
+{
+    return state.held || input.buttonsHeld;
+}
+
+void animate(DockState &state, const Fold &fold, Commands &out)
+{
+    state.moving = true;
+    state.target = fold.to;
+    DockCommand c = command(DockCommand::Animate);
+    c.rect = fold.from;
+    c.to = fold.to;
+    out.append(c);
+}
+
+void cancelAsk(DockState &state, Commands &out)
+{
+    if (state.askWaits)
+        out.append(command(DockCommand::CancelAsk));
+    state.askWaits = false;
+    state.leaveWaits = false;
+}
+
+void askAgain(DockState &state, Commands &out)
+{
+    state.leaveWaits = true;
+    state.askWaits = true;
+    out.append(after(DockCommand::AskAgain, settleMs));
+}
+
+// Into the tab, from `current` (a fold that begins while an unfold runs turns
+// it round from where it is).
+void fold(DockState &state, const QRect &current, Commands &out)
+{
+    Fold f;
+    if (!foldRects(state.side, current, &f)) {
+        state.showall = true;
+        return;
+    }
+    if (f.from == f.to && !state.moving) {
+        // Already the tab. It is drawn as one unless it was docked at tab
+        // size while drawn unfolded (a tab dragged off its edge and back).
+        if (state.showall) {
+            state.showall = false;
+            out.append(command(DockCommand::Redraw));
+        }
+        return;
+    }
+    state.showall = true;
+    animate(state, f, out);
+}
+
+void unfold(DockState &state, Commands &out)
+{
+    if (!state.showall)
+        out.append(command(DockCommand::Redraw));
+    state.showall = true;
+    Fold f;
+    if (!unfoldRects(state.side, state.place, &f) || f.from == f.to)
+        return;
+    animate(state, f, out);
+}
+
+// A look at where the pointer really is, for a docked gauge at rest: the tab
+// unfolds under the pointer, the whole gauge folds once it has gone. A report
+// that cannot tell is believed gone only where a leave said so and asking
+// again could not tell either: under XWayland a window mapped under a
+// pointer that holds still gets no enter, and X reports it over no window.
+void look(DockState &state, const DockInput &input, Commands &out)
+{
+    if (!docked(state.side) || state.moving || buttonHeld(state, input))
+        return;
+    const PointerReport &report = input.pointer;
+    if (report.over == PointerReport::Unknown)
+        return;
+    if (leaveUncertain(report, state.place)) {
+        // A tab never unfolds on a report that cannot tell.
+        if (!state.showall)
+            return;
+        if (state.leaveWaits) {
+            state.leaveWaits = false;
+            out.append(logLine(QStringLiteral("pointer still over no window: fold")));
+            fold(state, state.place, out);
+            state.bySettle = true;
+        }
+        return;
+    }
+    state.leaveWaits = false;
+    switch (settleFor(report, state.place, !state.showall)) {
+    case Settle::Unfold:
+        out.append(logLine(QStringLiteral("pointer on the tab at %1,%2: unfold")
+                               .arg(report.pos.x())
+                               .arg(report.pos.y())));
+        unfold(state, out);
+        state.bySettle = true;
+        break;
+    case Settle::Fold:
+        out.append(logLine(QStringLiteral("pointer gone to %1,%2: fold")
+                               .arg(report.pos.x())
+                               .arg(report.pos.y())));
+        fold(state, state.place, out);
+        state.bySettle = true;
+        break;
+    case Settle::Stay:
+        break;
+    }
+}
+
+// Takes the place the window system reports where a window manager put the
+// gauge elsewhere than asked (a position ignored, a window kept partly on
+// screen, a minimum size): the gauge is docked only where it really touches
+// a dock line, and what is stored is where it is.
+void follow(DockState &state, const DockInput &input, Commands &out)
+{
+    if (!input.visible || state.moving || buttonHeld(state, input))
+        return;
+    const QRect reported = askedPlace(input.window);
+    const bool steady = state.follower.take(reported, state.place);
+    if (reported.isNull())
+        return;
+    state.border = input.window.border;
+    const Drop settled =
+        settledAt(state.side, reported, dockEdges(screenFor(state.screens, reported)));
+    // The toolkit may have heard of the place already (a manager that
+    // answers a resize with the position it kept), so the side is checked
+    // even where the two agree.
+    if (!steady && !(reported == state.place && settled.side != state.side))
+        return;
+    out.append(logLine(QStringLiteral("the window manager keeps the gauge at %1 not %2, side %3 -> %4")
+                           .arg(rectText(reported), rectText(state.place))
+                           .arg(int(state.side))
+                           .arg(int(settled.side))));
+    state.side = settled.side;
+    QRect place = reported;
+    // Undocked, the gauge never is a tab: a fold that began from a place the
+    // gauge never reached is undone.
+    if (state.side == Floating && !whole(place)) {
+        place.setSize(place.size().expandedTo(QSize(gaugeWidth, gaugeHeight)));
+        state.showall = true;
+        out.append(command(DockCommand::Redraw));
+    }
+    state.place = place;
+    if (place != input.current)
+        out.append(placeAt(place));
+    out.append(command(DockCommand::Store));
+}
+
+void endAnimation(DockState &state, qint64 now, Commands &out)
+{
+    state.moving = false;
+    state.place = state.target;
+    state.showall = whole(state.place);
+    state.restedAt = now;
+    out.append(logLine(animationLine(state.showall)));
+    out.append(command(DockCommand::Store));
+}
+
+} // namespace
+
+RestingState resting(const DockState &state)
+{
+    if (state.moving)
+        return {state.target, state.side, whole(state.target)};
+    return {state.place, state.side, state.showall};
+}
+
+bool watchesPointer(const DockState &state)
+{
+    return docked(state.side);
+}
+
+DockState initialDock(const QRect &place, Side side, bool showall, const ScreenLayout &screens)
+{
+    DockState state;
+    state.screens = screens;
+    state.side = side;
+    state.showall = showall;
+    // Only pulled onto the monitors: the gauge is kept where the store put
+    // it, docked or not, as long as it is wholly in sight.
+    state.place = QRect(placeOnScreens(screens, place, Floating), place.size());
+    return state;
+}
+
+DockStep step(DockState state, const DockInput &input)
+{
+    Commands out;
+    switch (input.kind) {
+    case DockInput::Press: {
+        // The press carries the window system's own idea of where the
+        // gauge is: right after a manager reparents a newly shown window,
+        // the program may believe a wrong place (0,0 under openbox when the
+        // first configure event is handled late). The border a manager drew
+        // lies outside the place asked for, so it moves nothing.
+        if (!input.window.inner.isNull())
+            state.border = input.window.border;
+        const QPoint where = input.global - input.local - QPoint(state.border, state.border);
+        if (where != state.place.topLeft() && !state.moving) {
+            state.place.moveTopLeft(where);
+            out.append(placeAt(state.place));
+        }
+        if (input.button != Qt::LeftButton)
+            break;
+        state.held = true;
+        state.dragged = false;
+        state.grab = input.global - state.place.topLeft();
+        break;
+    }
+    case DockInput::Move:
+        // Only a left press sets the grab: any other button held would move
+        // the gauge by a stale one.
+        if (!state.held)
+            break;
+        if (input.popupShown)
+            out.append(command(DockCommand::ClosePopup));
+        state.place.moveTopLeft(input.global - state.grab);
+        state.dragged = true;
+        out.append(placeAt(state.place));
+        break;
+    case DockInput::Release: {
+        if (input.button != Qt::LeftButton)
+            break;
+        const bool click = !state.dragged;
+        // A drop lands where the pointer left it, less where it took hold.
+        if (state.held && state.dragged)
+            state.place.moveTopLeft(input.global - state.grab);
+        state.held = false;
+        state.dragged = false;
+        const ScreenArea screen = screenFor(state.screens, state.place);
+        const Drop drop = dropAt(state.place, dockEdges(screen));
+        state.side = drop.side;
+        if (drop.pos != state.place.topLeft()) {
+            state.place.moveTopLeft(drop.pos);
+            out.append(placeAt(state.place));
+        }
+        // A click while the process window is open only closes it.
+        if (input.popupShown) {
+            out.append(command(DockCommand::ClosePopup));
+            break;
+        }
+        if (click)
+            out.append(command(DockCommand::OpenPopup));
+        out.append(logLine(releasedLine(state.place.topLeft())));
+        out.append(command(DockCommand::Store));
+        // A window manager answers the move a moment later, or never: what
+        // is stored follows where it puts the gauge.
+        state.follower.reset();
+        state.placeChecks = 2;
+        out.append(after(DockCommand::AskPlace, settleMs));
+        break;
+    }
+    case DockInput::Enter:
+        // An enter during a fold or unfold is looked at once it ends. One
+        // not over the gauge as it is believed means that place is wrong
+        // (see the press); unfolding from there would throw the gauge across
+        // the desktop, so it stays as it is until a press corrects it.
+        if (state.moving || !input.inside)
+            break;
+        cancelAsk(state, out);
+        state.bySettle = false;
+        unfold(state, out);
+        break;
+    case DockInput::Leave: {
+        // Some window managers (openbox) move the frame before they resize
+        // the window in it: while the right-edge tab unfolds, a leave comes
+        // with the pointer still over the gauge. Folding then would undo
+        // the unfold.
+        if (!pointerLeft(input.pointer, input.current))
+            break;
+        // A compositor (mutter's Wayland session) moves the window before
+        // it resizes it: the pointer is for a moment over no X window, where
+        // X last saw it inside the gauge. A pointer that really left looks
+        // the same, so whether it went is asked again once the gauge is at
+        // rest.
+        if (leaveUncertain(input.pointer, state.moving ? state.target : state.place)) {
+            if (state.moving)
+                state.leaveWaits = true;
+            else
+                askAgain(state, out);
+            break;
+        }
+        cancelAsk(state, out);
+        state.bySettle = false;
+        fold(state, input.current, out);
+        break;
+    }
+    case DockInput::Asked:
+        state.askWaits = false;
+        if (state.moving) {
+            state.leaveWaits = true;
+            break;
+        }
+        look(state, input, out);
+        break;
+    case DockInput::AnimationEnded: {
+        if (!state.moving)
+            break;
+        endAnimation(state, input.now, out);
+        // An enter or leave that came while the animation ran was ignored
+        // or put off: the gauge now follows where the pointer really is,
+        // asked once the window manager has placed the window. Not at the
+        // end of an animation started by such a look, unless a leave came
+        // meanwhile, so a pointer report that keeps flickering cannot keep
+        // it moving.
+        const bool again = !state.bySettle || state.leaveWaits;
+        state.bySettle = false;
+        if (again && docked(state.side)) {
+            state.askWaits = true;
+            out.append(after(DockCommand::AskAgain, settleMs));
+        }
+        break;
+    }
+    case DockInput::Tick:
+        // The window manager may leave the focus on the gauge that was just
+        // clicked rather than hand it to the process window, or on the
+        // process window's own message box: neither is a loss of focus.
+        if (input.popupShown && !input.ownActive)
+            out.append(command(DockCommand::ClosePopup));
+        follow(state, input, out);
+        // A pointer that came or went with no enter or leave to tell. Not
+        // right after an animation, while the window manager may still be
+        // placing the window, nor while a report is to be asked again.
+        if (!state.askWaits && (state.restedAt < 0 || input.now - state.restedAt >= settleMs))
+            look(state, input, out);
+        break;
+    case DockInput::PlaceAsked:
+        follow(state, input, out);
+        if (--state.placeChecks > 0)
+            out.append(after(DockCommand::AskPlace, settleMs));
+        break;
+    case DockInput::ScreensChanged:
+        state.screens = input.screens;
+        // A fold or unfold under way ends where it was going, so that the
+        // gauge is moved at its final size.
+        if (state.moving) {
+            out.append(command(DockCommand::FinishAnimation));
+            endAnimation(state, input.now, out);
+            state.bySettle = false;
+        }
+        {
+            const QPoint to = placeOnScreens(state.screens, state.place, state.side);
+            if (to != state.place.topLeft()) {
+                out.append(logLine(QStringLiteral("screens changed, moved from %1,%2 to %3,%4")
+                                       .arg(state.place.x())
+                                       .arg(state.place.y())
+                                       .arg(to.x())
+                                       .arg(to.y())));
+                state.place.moveTopLeft(to);
+                out.append(placeAt(state.place));
+                out.append(command(DockCommand::Store));
+            }
+        }
+        break;
+    case DockInput::FirstPaint:
+        // Asking for the place start-up chose once more makes a manager that
+        // reparented the new window confirm it. An unfold that already runs
+        // places the gauge itself.
+        if (!state.moving)
+            out.append(placeAt(state.place));
+        break;
+    case DockInput::ManagerChanged: {
+        out.append(logLine(QStringLiteral("window manager now: %1")
+                               .arg(input.manager.isEmpty() ? QStringLiteral("none")
+                                                            : input.manager)));
+        DockCommand c = command(DockCommand::ChooseWindowType);
+        c.text = input.manager;
+        out.append(c);
+        state.follower.reset();
+        break;
+    }
+    case DockInput::PressOutside:
+        if (input.popupShown && pressClosesPopup(input.button, input.global, input.own))
+            out.append(command(DockCommand::ClosePopup));
+        break;
+    }
+    return {state, out};
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "placement.h"
+#include "pointerrules.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+// What the gauge does with its window, as one machine: the events the window
+// system brings go in, what to do with the window comes out. The widget only
+// translates Qt's events into inputs and carries out the commands.
+
+// Anything the window system may still be doing with the window (a manager
+// that moves before it resizes, a compositor handing the pointer back to X)
+// is done this long after it was asked for; a pointer report that cannot
+// tell is asked again after this, and an animation's end is left alone for it.
+constexpr int settleMs = 300;
+
+// How long a fold or unfold runs.
+constexpr int animationMs = 150;
+
+// Where the window system has the window: the corner and size of what the
+// program draws, and the border a window manager drew around it (the corner
+// lies that far inside the place the program asks for). Null when unknown.
+struct WindowPlace
+{
+    QRect inner;
+    int border = 0;
+};
+
+struct DockState
+{
+    Side side = Floating;
+    bool showall = true;    // drawn whole, not as the tab
+    QRect place;            // where the window is, as the program asks for it
+    bool moving = false;    // a fold or unfold runs
+    QRect target;           // where it ends, while it runs
+    bool bySettle = false;  // it was started by a look at the pointer, not an event
+    bool leaveWaits = false; // a leave that could not tell came meanwhile
+    bool askWaits = false;   // a pointer report is to be asked for again
+    qint64 restedAt = -1;    // when the last fold or unfold ended (ms)
+    bool held = false;       // the left button went down on the gauge
+    bool dragged = false;    // and the gauge moved since
+    QPoint grab;             // where the gauge was taken, from its corner
+    int border = 0;          // the border last reported around the window
+    int placeChecks = 0;     // reports of the place still to be asked for
+    ScreenLayout screens;
+    PlaceFollower follower;
+};
+
+// The place, side and drawing the gauge is at, or is on its way to: what is
+// stored, never a size between the two ends of a fold.
+struct RestingState
+{
+    QRect geometry;
+    Side side = Floating;
+    bool showall = true;
+};
+RestingState resting(const DockState &state);
+
+struct DockInput
+{
+    enum Kind {
+        Press,        // a button went down on the gauge
+        Move,         // the pointer moved over the gauge with buttons held
+        Release,      // a button came up on the gauge
+        Enter,        // the pointer came onto the gauge
+        Leave,        // the pointer left it
+        Asked,        // the pointer report asked for again
+        PlaceAsked,   // the window's place, asked for after a drop
+        AnimationEnded,
+        Tick,         // the once-a-second look at the pointer and the window
+        ScreensChanged,
+        FirstPaint,
+        ManagerChanged,
+        PressOutside, // a press somewhere on the desktop, while the process window is open
+    };
+    Kind kind = Tick;
+    qint64 now = 0;          // a monotonic clock, ms
+    int button = 0;          // Press, Release: Qt's button; PressOutside: X's numbering
+    bool buttonsHeld = false; // any mouse button is down
+    QPoint global;           // the pointer on the desktop
+    QPoint local;            // the pointer on the window (Press, Enter)
+    bool inside = true;      // Enter: the pointer is within the gauge as it is believed
+    PointerReport pointer;   // Leave, Asked, Tick
+    WindowPlace window;      // Tick, PlaceAsked, Press
+    QRect current;           // the window's geometry as drawn now (mid-animation)
+    bool visible = true;     // the gauge is shown
+    bool popupShown = false; // the process window is open
+    bool ownActive = true;   // the active window is one of the program's, or none is
+    QVector<QRect> own;      // PressOutside: the program's windows
+    ScreenLayout screens;    // ScreensChanged
+    QString manager;         // ManagerChanged
+};
+
+struct DockCommand
+{
+    enum Kind {
+        Animate,   // from `rect` to `to`
+        Place,     // ask for the window at `rect`
+        Store,     // store resting()
+        AskAgain,  // ask for the pointer report after `ms`
+        CancelAsk,
+        AskPlace,  // ask for the window's place after `ms`
+        OpenPopup,
+        ClosePopup,
+        FinishAnimation, // jump to the end of the running one
+        ChooseWindowType, // for the window manager `text`
+        Log,       // `text`
+        Redraw,
+    };
+    Kind kind = Log;
+    QRect rect;
+    QRect to;
+    int ms = 0;
+    QString text;
+};
+
+struct DockStep
+{
+    DockState state;
+    QVector<DockCommand> commands;
+};
+
+// The state of a gauge read from the store, on the monitors of `screens`.
+DockState initialDock(const QRect &place, Side side, bool showall, const ScreenLayout &screens);
+
+DockStep step(DockState state, const DockInput &input);
+
+// Whether a tick needs the pointer report: only a docked gauge follows the
+// pointer with no enter or leave to tell.
+bool watchesPointer(const DockState &state);

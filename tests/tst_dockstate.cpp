@@ -1,0 +1,407 @@
+// The gauge's window behaviour as one state machine: each row is a sequence
+// of events seen on a real desktop (or a case the earlier code got wrong),
+// with what the gauge must do after each one. The script's form is in
+// support/dockscript.h.
+#include "dockscript.h"
+#include "dockstate.h"
+
+#include <QtTest>
+
+using namespace dockscript;
+
+namespace {
+
+// The input a script line describes. `state` gives what the line leaves out:
+// the window drawn where the gauge believes it is.
+DockInput input(const Line &line, const DockState &state)
+{
+    DockInput in;
+    const QStringList &w = line.words;
+    const QString at = after(w, QStringLiteral("at"));
+    in.current = at.isEmpty() ? state.place : toRect(at);
+    const QString window = after(w, QStringLiteral("window"));
+    if (!window.isEmpty())
+        in.window.inner = toRect(window);
+    in.window.border = after(w, QStringLiteral("border")).toInt();
+    in.buttonsHeld = w.contains(QStringLiteral("held"));
+    in.popupShown = w.contains(QStringLiteral("popup"));
+    in.ownActive = !w.contains(QStringLiteral("foreign"));
+    const auto report = [&w] {
+        PointerReport r;
+        r.over = toOver(w.value(0));
+        r.pos = toPoint(w.value(1));
+        return r;
+    };
+
+    const QString &e = line.event;
+    if (e == QLatin1String("press")) {
+        in.kind = DockInput::Press;
+        in.global = toPoint(w.value(0));
+        in.local = toPoint(after(w, QStringLiteral("on")));
+        in.button = w.contains(QStringLiteral("right")) ? Qt::RightButton : Qt::LeftButton;
+    } else if (e == QLatin1String("move")) {
+        in.kind = DockInput::Move;
+        in.global = toPoint(w.value(0));
+        in.buttonsHeld = true;
+    } else if (e == QLatin1String("release")) {
+        in.kind = DockInput::Release;
+        in.global = toPoint(w.value(0));
+        in.button = Qt::LeftButton;
+    } else if (e == QLatin1String("enter")) {
+        in.kind = DockInput::Enter;
+        in.inside = !w.contains(QStringLiteral("outside"));
+    } else if (e == QLatin1String("leave")) {
+        in.kind = DockInput::Leave;
+        in.pointer = report();
+    } else if (e == QLatin1String("asked")) {
+        in.kind = DockInput::Asked;
+        in.pointer = report();
+    } else if (e == QLatin1String("end")) {
+        in.kind = DockInput::AnimationEnded;
+    } else if (e == QLatin1String("tick")) {
+        in.kind = DockInput::Tick;
+        in.pointer = report();
+    } else if (e == QLatin1String("placeasked")) {
+        in.kind = DockInput::PlaceAsked;
+    } else if (e == QLatin1String("screens")) {
+        in.kind = DockInput::ScreensChanged;
+        in.screens = screen(toSize(w.value(0)), after(w, QStringLiteral("avail")));
+    } else if (e == QLatin1String("paint")) {
+        in.kind = DockInput::FirstPaint;
+    } else if (e == QLatin1String("manager")) {
+        in.kind = DockInput::ManagerChanged;
+        in.manager = w.value(0);
+    } else if (e == QLatin1String("outside")) {
+        in.kind = DockInput::PressOutside;
+        in.button = w.value(0).toInt();
+        in.global = toPoint(w.value(1));
+        for (int i = 0; i < w.size() - 1; ++i) {
+            if (w[i] == QLatin1String("own"))
+                in.own.append(toRect(w[i + 1]));
+        }
+    } else {
+        qFatal("unknown event: %s", qPrintable(e));
+    }
+    return in;
+}
+
+// The bordering managers' rows: `border` px on every side, the place
+// reported as the corner inside it.
+QStringList bordered(int b)
+{
+    const auto p = [](int x, int y) { return QStringLiteral("%1,%2").arg(x).arg(y); };
+    const auto r = [](int x, int y, int w, int h) {
+        return QStringLiteral("%1,%2/%3x%4").arg(x).arg(y).arg(w).arg(h);
+    };
+    const QString border = QStringLiteral(" border %1").arg(b);
+    const QString seen = QStringLiteral(" window ") + r(700 + b, 500 + b, 86, 32) + border;
+    // Taken at (10,10) of what it draws: the pointer is b further in.
+    const QPoint grab(10 + b, 10 + b);
+    const int dropY = 300 - grab.y();
+    return {
+        QStringLiteral("start floating whole 700,500/86x32"),
+        QStringLiteral("@0 tick unknown 0,0") + seen + QStringLiteral(" =>"),
+        QStringLiteral("@1000 tick unknown 0,0") + seen + QStringLiteral(" =>"),
+        // A click never moves it.
+        QStringLiteral("@1200 press ") + p(710 + b, 510 + b) + QStringLiteral(" on 10,10 =>"),
+        QStringLiteral("@1250 release ") + p(710 + b, 510 + b)
+            + QStringLiteral(" => open; store; askplace 300"),
+        QStringLiteral("@1550 placeasked") + seen + QStringLiteral(" => askplace 300"),
+        QStringLiteral("@1850 placeasked") + seen + QStringLiteral(" =>"),
+        QStringLiteral("expect floating whole 700,500/86x32"),
+        // A drop lands at the pointer less where it was taken, and docks
+        // there; by the right edge, never off the screen.
+        QStringLiteral("@3000 press ") + p(710 + b, 510 + b) + QStringLiteral(" on 10,10 =>"),
+        QStringLiteral("@3100 move 1020,300 => place ")
+            + r(1020 - grab.x(), dropY, 86, 32),
+        QStringLiteral("@3200 release 1020,300 => place ") + r(938, dropY, 86, 32)
+            + QStringLiteral("; store; askplace 300"),
+        QStringLiteral("@3500 placeasked window ") + r(938 + b, dropY + b, 86, 32) + border
+            + QStringLiteral(" => askplace 300"),
+        QStringLiteral("@3800 placeasked window ") + r(938 + b, dropY + b, 86, 32) + border
+            + QStringLiteral(" =>"),
+        QStringLiteral("expect right whole ") + r(938, dropY, 86, 32),
+    };
+}
+
+} // namespace
+
+class tst_dockstate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void script_data();
+    void script();
+    void restingIsAnEnd_data();
+    void restingIsAnEnd();
+};
+
+void tst_dockstate::script_data()
+{
+    QTest::addColumn<QStringList>("lines");
+
+    // openbox moves the frame before it resizes the window in it: while the
+    // tab unfolds, a leave comes with the pointer still over the gauge, and
+    // an enter when the window has grown under it.
+    QTest::newRow("openbox: stray leave with the pointer on the frame") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@0 enter => animate 1006,300/18x32 > 938,300/86x32",
+        "@60 leave some 1010,310 at 980,300/44x32 =>",
+        "@70 enter =>",
+        "@150 end => store; ask 300",
+        "@450 asked some 1010,310 =>",
+        "@1450 tick some 1010,310 window 938,300/86x32 =>",
+        "expect right whole 938,300/86x32",
+    };
+    // mutter's Wayland session moves the window before it resizes it: the
+    // pointer is for a moment over no X window, last seen inside.
+    QTest::newRow("mutter Wayland: moved before resized, the pointer stays") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@0 enter => animate 1006,300/18x32 > 938,300/86x32",
+        "@60 leave none 1010,310 at 980,300/44x32 =>",
+        "@150 end => store; ask 300",
+        "@450 asked some 1010,310 =>",
+        "@1450 tick some 1010,310 window 938,300/86x32 =>",
+        "expect right whole 938,300/86x32",
+    };
+    // The earlier code put this leave off to a look that answered "stay" for
+    // the same report: the gauge stayed open with the pointer gone.
+    QTest::newRow("mutter Wayland: moved before resized, the pointer went") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@0 enter => animate 1006,300/18x32 > 938,300/86x32",
+        "@60 leave none 1010,310 at 980,300/44x32 =>",
+        "@150 end => store; ask 300",
+        "@450 asked none 1010,310 => animate 938,300/86x32 > 1006,300/18x32",
+        "@600 end => store",
+        "@1600 tick none 1010,310 window 1006,300/18x32 =>",
+        "expect right tab 1006,300/18x32",
+    };
+    QTest::newRow("at rest, a leave that cannot tell, the pointer went") << QStringList{
+        "start right whole 938,300/86x32",
+        "@0 leave none 1010,310 => ask 300",
+        "@300 asked none 1010,310 => animate 938,300/86x32 > 1006,300/18x32",
+        "@450 end => store",
+        "expect right tab 1006,300/18x32",
+    };
+    QTest::newRow("at rest, a leave that cannot tell, the pointer came back") << QStringList{
+        "start right whole 938,300/86x32",
+        "@0 leave none 1010,310 => ask 300",
+        "@100 enter => cancel",
+        "@1000 tick some 1010,310 window 938,300/86x32 =>",
+        "expect right whole 938,300/86x32",
+    };
+    // The same rule for a report that cannot tell, whichever way it comes:
+    // gone only after a leave said so. Under XWayland a gauge mapped under a
+    // pointer that holds still gets no enter, and X has it over no window.
+    QTest::newRow("a look that cannot tell, with no leave, changes nothing") << QStringList{
+        "start right whole 938,300/86x32",
+        "@1000 tick none 1010,310 window 938,300/86x32 =>",
+        "@2000 tick none 1010,310 window 938,300/86x32 =>",
+        "expect right whole 938,300/86x32",
+    };
+    QTest::newRow("a tab never unfolds on a report that cannot tell") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@1000 tick none 1010,310 window 1006,300/18x32 =>",
+        "expect right tab 1006,300/18x32",
+    };
+    QTest::newRow("a leave that cannot tell waits for its answer, not for a tick") << QStringList{
+        "start right whole 938,300/86x32",
+        "@0 leave none 1010,310 => ask 300",
+        "@200 tick none 1010,310 window 938,300/86x32 =>",
+        "@300 asked none 1010,310 => animate 938,300/86x32 > 1006,300/18x32",
+        "expect right whole 938,300/86x32 moving",
+    };
+    // XWayland under KWin, after a restart: X goes on reporting the pointer
+    // at its last place over the gauge, and no leave comes. Nothing tells
+    // the gauge the pointer went; what it can do is come back as it was
+    // when it ended, folded if it was folded.
+    QTest::newRow("KWin Wayland: a stale pointer report keeps the gauge as it is") << QStringList{
+        "start right whole 938,300/86x32",
+        "@1000 tick some 980,310 window 938,300/86x32 =>",
+        "@2000 tick some 980,310 window 938,300/86x32 =>",
+        "expect right whole 938,300/86x32",
+        "@2100 leave some 500,500 => animate 938,300/86x32 > 1006,300/18x32",
+        "@2250 end => store; ask 300",
+        "@2550 asked some 980,310 =>",
+        "@3550 tick some 980,310 window 1006,300/18x32 =>",
+        "expect right tab 1006,300/18x32",
+    };
+    // The earlier code let a tick during a settling animation reset its
+    // guard, so the end of the unfold started another look that folded.
+    QTest::newRow("a tick during a look's unfold starts no second look") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@1000 tick some 1015,310 window 1006,300/18x32 => animate 1006,300/18x32 > 938,300/86x32",
+        "@1100 tick some 1015,310 window 990,300/34x32 =>",
+        "@1150 end => store",
+        "expect right whole 938,300/86x32",
+    };
+    QTest::newRow("no look right after an animation") << QStringList{
+        "start right whole 938,300/86x32",
+        "@0 leave some 500,500 => animate 938,300/86x32 > 1006,300/18x32",
+        "@150 end => store; ask 300",
+        "@200 tick some 1015,310 window 1006,300/18x32 =>",
+        "@450 asked some 1015,310 => animate 1006,300/18x32 > 938,300/86x32",
+    };
+    QTest::newRow("a button held: nothing followed, nothing folded") << QStringList{
+        "start right whole 938,300/86x32",
+        "@1000 tick some 500,500 window 900,300/86x32 held =>",
+        "@2000 tick some 500,500 window 900,300/86x32 held =>",
+        "expect right whole 938,300/86x32",
+    };
+    // xfwm4 keeps 29 px of an ordinary window on the screen.
+    QTest::newRow("xfwm4 refuses the flush tab (995 for 1006)") << QStringList{
+        "start right whole 938,300/86x32",
+        "@0 leave some 500,500 => animate 938,300/86x32 > 1006,300/18x32",
+        "@150 end => store; ask 300",
+        "@450 asked some 500,500 =>",
+        "@1000 tick some 500,500 window 995,300/18x32 =>",
+        "@2000 tick some 500,500 window 995,300/18x32 => place 995,300/86x32; store",
+        "expect floating whole 995,300/86x32",
+    };
+    // weston's X window manager often ignores the places X programs ask for.
+    QTest::newRow("weston ignores the move of a drop at the edge") << QStringList{
+        "start floating whole 700,500/86x32",
+        "@0 press 710,510 on 10,10 =>",
+        "@50 move 1000,310 => place 990,300/86x32",
+        "@100 release 1000,310 => place 938,300/86x32; store; askplace 300",
+        "@400 placeasked window 700,500/86x32 => askplace 300",
+        "@700 placeasked window 700,500/86x32 => place 700,500/86x32; store",
+        "expect floating whole 700,500/86x32",
+    };
+    // i3 makes every floating window at least 75x50.
+    QTest::newRow("i3's minimum size") << QStringList{
+        "start left tab 0,300/18x32",
+        "@1000 tick some 500,500 window 0,300/75x50 =>",
+        "@2000 tick some 500,500 window 0,300/75x50 => place 0,300/75x50; store",
+        "expect left tab 0,300/75x50",
+        "@2100 enter => animate 0,300/75x50 > 0,300/86x32",
+    };
+    QTest::newRow("awesome borders the gauge (2 px)") << bordered(2);
+    QTest::newRow("bspwm borders the gauge (8 px)") << bordered(8);
+    QTest::newRow("herbstluftwm borders the gauge (44 px)") << bordered(44);
+    QTest::newRow("a border learnt from the press itself: the first click moves nothing")
+        << QStringList{
+               "start floating whole 700,500/86x32",
+               "@0 press 718,518 on 10,10 window 708,508/86x32 border 8 =>",
+               "@50 release 718,518 => open; store; askplace 300",
+               "expect floating whole 700,500/86x32",
+           };
+    QTest::newRow("a window manager replaced while docked") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@0 manager Xfwm4 => type Xfwm4",
+        "@1000 tick some 500,500 window 1006,300/18x32 =>",
+        "@2000 manager Openbox => type Openbox",
+        "@3000 tick some 500,500 window 1006,300/18x32 =>",
+        "expect right tab 1006,300/18x32",
+    };
+    QTest::newRow("a wrong place believed at start, put right by a press") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@0 paint => place 1006,300/18x32",
+        "@100 enter outside =>",
+        "@200 press 1010,310 on 4,10 right =>",
+        "@300 press 1010,310 on 14,10 => place 996,300/18x32",
+    };
+    QTest::newRow("a click opens the process window, a second closes it") << QStringList{
+        "start floating whole 500,300/86x32",
+        "@0 press 510,310 on 10,10 =>",
+        "@50 release 510,310 => open; store; askplace 300",
+        "@1000 press 510,310 on 10,10 popup =>",
+        "@1050 release 510,310 popup => close",
+    };
+    QTest::newRow("a drag closes the process window") << QStringList{
+        "start floating whole 500,300/86x32",
+        "@0 press 510,310 on 10,10 popup =>",
+        "@50 move 410,310 popup => close; place 400,300/86x32",
+    };
+    QTest::newRow("the process window closes when another program is active") << QStringList{
+        "start floating whole 500,300/86x32",
+        "@1000 tick unknown 0,0 popup =>",
+        "@2000 tick unknown 0,0 popup foreign => close",
+    };
+    QTest::newRow("a press outside the program's windows closes the process window")
+        << QStringList{
+               "start floating whole 500,300/86x32",
+               "@0 outside 1 520,310 popup own 500,300/86x32 =>",
+               "@10 outside 4 100,100 popup own 500,300/86x32 =>",
+               "@20 outside 3 100,100 popup own 500,300/86x32 => close",
+           };
+    QTest::newRow("screens change mid-fold: the tab goes to the new edge") << QStringList{
+        "start right whole 938,300/86x32",
+        "@0 leave some 500,500 => animate 938,300/86x32 > 1006,300/18x32",
+        "@50 screens 1920x1080 => finish; store; place 1902,300/18x32; store",
+        "expect right tab 1902,300/18x32",
+    };
+}
+
+void tst_dockstate::script()
+{
+    QFETCH(QStringList, lines);
+
+    DockState state = start(split(lines.first()));
+    qint64 now = 0;
+    for (int i = 1; i < lines.size(); ++i) {
+        const Line line = split(lines[i]);
+        if (line.event == QLatin1String("expect")) {
+            QCOMPARE(describe(state), line.words.join(QLatin1Char(' ')));
+            continue;
+        }
+        if (line.at >= 0)
+            now = line.at;
+        DockInput in = input(line, state);
+        in.now = now;
+        const DockStep next = step(state, in);
+        const QString seen = commands(next.commands);
+        if (seen != line.expected)
+            QFAIL(qPrintable(QStringLiteral("line %1 \"%2\": did \"%3\"")
+                                 .arg(i + 1)
+                                 .arg(lines[i], seen)));
+        state = next.state;
+    }
+}
+
+void tst_dockstate::restingIsAnEnd_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("stored");
+
+    // What a quit or a signal stores, mid-way or at rest.
+    QTest::newRow("mid-fold: the tab") << QStringList{
+        "start right whole 938,300/86x32",
+        "@0 leave some 500,500 => animate 938,300/86x32 > 1006,300/18x32",
+    } << "right tab 1006,300/18x32";
+    QTest::newRow("mid-unfold: the whole gauge") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@0 enter => animate 1006,300/18x32 > 938,300/86x32",
+    } << "right whole 938,300/86x32";
+    QTest::newRow("top, mid-fold") << QStringList{
+        "start top whole 300,0/86x32",
+        "@0 leave some 500,500 => animate 300,0/86x32 > 300,0/32x18",
+    } << "top tab 300,0/32x18";
+    QTest::newRow("at rest") << QStringList{
+        "start left tab 0,300/18x32",
+    } << "left tab 0,300/18x32";
+}
+
+void tst_dockstate::restingIsAnEnd()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, stored);
+
+    DockState state = start(split(lines.first()));
+    for (int i = 1; i < lines.size(); ++i) {
+        const Line line = split(lines[i]);
+        const DockStep next = step(state, input(line, state));
+        QCOMPARE(commands(next.commands), line.expected);
+        state = next.state;
+    }
+    const RestingState rest = resting(state);
+    QCOMPARE(QStringLiteral("%1 %2 %3")
+                 .arg(sideName(rest.side),
+                      rest.showall ? QStringLiteral("whole") : QStringLiteral("tab"),
+                      rect(rest.geometry)),
+             stored);
+}
+
+QTEST_APPLESS_MAIN(tst_dockstate)
+#include "tst_dockstate.moc"
