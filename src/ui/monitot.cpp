@@ -1,6 +1,7 @@
 #include "monitot.h"
 #include "ui_monitot.h"
 
+#include "compositor.h"
 #include "desktoppointer.h"
 #include "diagnostics.h"
 #include "gaugetext.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPropertyAnimation>
+#include <QRegion>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
@@ -149,6 +151,7 @@ monitot::monitot(QWidget *parent)
 
     readset();
     poscheck();
+    watchcompositor(new Compositor(this));
 
     // Monitors come, go and change size while the gauge runs.
     connect(new ScreenWatcher(this), SIGNAL(changed()), this, SLOT(followscreens()));
@@ -297,8 +300,44 @@ const QPixmap &monitot::texture(int percent)
     return image;
 }
 
+void monitot::watchcompositor(Compositor *watched)
+{
+    if (compositor)
+        disconnect(compositor, nullptr, this, nullptr);
+    compositor = watched;
+    connect(compositor, &Compositor::changed, this, &monitot::reshape);
+    reshape();
+}
+
+void monitot::reshape()
+{
+    const Shape now{side, showall, size(), devicePixelRatioF(), !compositor->active()};
+    if (shaped && now == shape)
+        return;
+    if (!shaped || now.cut != shape.cut)
+        qCDebug(lcFerrowisp).noquote() << shapeLine(now.cut);
+    shaped = true;
+    shape = now;
+    if (!now.cut) {
+        clearMask();
+        return;
+    }
+    const QVector<QRect> runs = faceShape(gaugeFace(side, showall), size());
+    QRegion region;
+    region.setRects(runs.constData(), runs.size());
+    setMask(region);
+}
+
+void monitot::resizeEvent(QResizeEvent *event)
+{
+    reshape();
+    QWidget::resizeEvent(event);
+}
+
 void monitot::paintEvent(QPaintEvent *event)
 {
+    // A fold that ends, or a tab drawn unfolded, changes the face alone.
+    reshape();
     const GaugeFace face = gaugeFace(side, showall);
     QFont font;
     QPainter painter(this);
@@ -354,6 +393,7 @@ void monitot::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         keepOffTaskbar(winId());
         allowFlushEdges(windowHandle(), pointer->windowManager());
+        reshape();
     }
     QWidget::showEvent(event);
 }

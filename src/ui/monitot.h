@@ -11,6 +11,7 @@
 #include "placement.h"
 #include "toolfaults.h"
 
+class Compositor;
 class DesktopPointer;
 class QAction;
 class QMessageBox;
@@ -47,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
@@ -58,6 +60,10 @@ private slots:
     // Takes the place the window system reports for the gauge where a
     // window manager put it elsewhere than asked.
     void followwindow();
+    // Cuts the window to what it draws where no compositing manager runs
+    // (the translucent corners would be black), and uncuts it where one
+    // does. Nothing to do while the face, the size and the compositor stay.
+    void reshape();
 
 private:
     // Starts the unfold into the full gauge, or the fold into the tab.
@@ -75,6 +81,8 @@ private:
     void saveset();
 
     const QPixmap &texture(int percent);
+    // Takes `watched` as what says whether a compositing manager runs.
+    void watchcompositor(Compositor *watched);
 
     Ui_monitot *ui;
     int mempercent;
@@ -100,6 +108,24 @@ private:
     DesktopPointer *pointer;
     PlaceFollower follower;
     QPointer<QMessageBox> monitormessage; // no system monitor found, while shown
+
+    Compositor *compositor = nullptr;
+    // What the window was last cut for: the face, size and scale, and
+    // whether it was cut at all.
+    struct Shape
+    {
+        int side = Floating;
+        bool showall = true;
+        QSize size;
+        qreal ratio = 0;
+        bool cut = false;
+        bool operator==(const Shape &other) const
+        {
+            return side == other.side && showall == other.showall && size == other.size
+                && ratio == other.ratio && cut == other.cut;
+        }
+    } shape;
+    bool shaped = false; // reshape() ran once
 
     QPixmap textures[3]; // decoded once, on first paint, and again on a change of scale
 

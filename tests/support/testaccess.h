@@ -24,6 +24,7 @@ struct TestAccess
     static QPropertyAnimation *animation(monitot &g) { return g.animation; }
     static QAction *monitoraction(monitot &g) { return g.monitoraction; }
     static DesktopPointer *pointer(monitot &g) { return g.pointer; }
+    static void watchcompositor(monitot &g, Compositor *c) { g.watchcompositor(c); }
 
     // The process window.
     static QTimer *timer(monitorwindow &w) { return w.timer; }
