@@ -3,6 +3,7 @@
 // corners instead of black. Whole, with its translucent edges, where one
 // runs. A fake says which; the drawn pixels are read back at each scale.
 #include "compositor.h"
+#include "gaugeface.h"
 #include "monitot.h"
 #include "testaccess.h"
 
@@ -69,6 +70,25 @@ QString mismatch(const QImage &image, qreal ratio, const QRegion &mask, QSize si
                 return QStringLiteral("(%1, %2) is drawn, and cut away").arg(x).arg(y);
             if (highest[i] == 0 && in)
                 return QStringLiteral("(%1, %2) is bare, and kept").arg(x).arg(y);
+        }
+    }
+    return QString();
+}
+
+// The same for the cut made on X, in device pixels: each opaque device pixel
+// is in `runs`, each transparent one out.
+QString deviceMismatch(const QImage &image, const QVector<QRect> &runs)
+{
+    QRegion cut;
+    cut.setRects(runs.constData(), runs.size());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            const bool in = cut.contains(QPoint(x, y));
+            if (alpha == 255 && !in)
+                return QStringLiteral("device pixel (%1, %2) is drawn, and cut away").arg(x).arg(y);
+            if (alpha == 0 && in)
+                return QStringLiteral("device pixel (%1, %2) is bare, and kept").arg(x).arg(y);
         }
     }
     return QString();
@@ -150,6 +170,10 @@ void tst_shape::cutToWhatItDraws()
     QVERIFY(QRect(QPoint(0, 0), size).contains(mask.boundingRect()));
     const QString wrong = mismatch(image, ratio, mask, size);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    // The finer cut on X.
+    const QVector<QRect> fine = faceShape(gaugeFace(side, showall), image.size(), ratio);
+    const QString wrongFine = deviceMismatch(image, fine);
+    QVERIFY2(wrongFine.isEmpty(), qPrintable(wrongFine));
 
     // It starts again: whole again.
     compositor.set(true);

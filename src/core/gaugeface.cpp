@@ -23,14 +23,17 @@ struct Run
     int last = -1;
 };
 
-// The pixels of row `y` whose centres lie within `rect` drawn with corners
-// of radius `radius`, outline included.
-Run roundedRun(const QRectF &rect, qreal radius, int y)
+// The device pixels of row `y` whose centres lie within `rect` drawn with
+// corners of radius `radius`, outline included, at `scale` device pixels
+// per pixel.
+Run roundedRun(const QRectF &rect, qreal radius, qreal scale, int y)
 {
-    const QRectF drawn =
+    const QRectF outlined =
         rect.adjusted(-outlineOutside, -outlineOutside, outlineOutside, outlineOutside);
+    const QRectF drawn(outlined.topLeft() * scale, outlined.size() * scale);
     // A radius larger than half a side is cut down to it, as the painter does.
-    const qreal r = std::min({radius + outlineOutside, drawn.width() / 2, drawn.height() / 2});
+    const qreal r =
+        std::min({(radius + outlineOutside) * scale, drawn.width() / 2, drawn.height() / 2});
     const qreal centre = y + 0.5;
     if (centre < drawn.top() || centre > drawn.bottom())
         return {};
@@ -46,13 +49,13 @@ Run roundedRun(const QRectF &rect, qreal radius, int y)
 
 } // namespace
 
-QVector<QRect> faceShape(const GaugeFace &face, QSize size)
+QVector<QRect> faceShape(const GaugeFace &face, QSize size, qreal scale)
 {
     QVector<QRect> shape;
     for (int y = 0; y < size.height(); ++y) {
-        QVector<Run> runs{roundedRun(face.ball, ballRadius, y)};
+        QVector<Run> runs{roundedRun(face.ball, ballRadius, scale, y)};
         if (face.panel)
-            runs.append(roundedRun(face.panelRect, ballRadius, y));
+            runs.append(roundedRun(face.panelRect, ballRadius, scale, y));
         std::sort(runs.begin(), runs.end(),
                   [](const Run &a, const Run &b) { return a.first < b.first; });
         Run open;

@@ -51,12 +51,13 @@ struct GaugeFace
 // its edge) shows the ball's left part.
 GaugeFace gaugeFace(int side, bool showall);
 
-// The window pixels a gauge of size `size` with face `face` draws on: each
-// pixel whose centre lies on the panel (when drawn) or the ball, their 1 px
-// outline included, as runs of such pixels in one row each, top row first.
-// What lies outside is left bare: where nothing blends the window with the
-// desktop, the window is cut to these.
-QVector<QRect> faceShape(const GaugeFace &face, QSize size);
+// The window pixels a gauge with face `face` draws on, in a window of
+// `size` device pixels at `scale` device pixels per pixel: each pixel whose
+// centre lies on the panel (when drawn) or the ball, their 1 px outline
+// included, as runs of such pixels in one row each, top row first. What lies
+// outside is left bare: where nothing blends the window with the desktop,
+// the window is cut to these.
+QVector<QRect> faceShape(const GaugeFace &face, QSize size, qreal scale = 1);
 
 // The ball's texture drawn at `ratio` device pixels per pixel: where that is
 // more than one, the texture made at twice the resolution.

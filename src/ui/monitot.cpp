@@ -311,6 +311,10 @@ void monitot::watchcompositor(Compositor *watched)
 
 void monitot::reshape()
 {
+    // Cut once the window exists (at its first show): before that there is
+    // nothing to cut.
+    if (!windowHandle())
+        return;
     const Shape now{side, showall, size(), devicePixelRatioF(), !compositor->active()};
     if (shaped && now == shape)
         return;
@@ -318,11 +322,19 @@ void monitot::reshape()
         qCDebug(lcFerrowisp).noquote() << shapeLine(now.cut);
     shaped = true;
     shape = now;
+    // On X the cut is made in device pixels, as finely as the painter
+    // draws; elsewhere in pixels.
     if (!now.cut) {
-        clearMask();
+        if (!uncutWindow(windowHandle()))
+            clearMask();
         return;
     }
-    const QVector<QRect> runs = faceShape(gaugeFace(side, showall), size());
+    const GaugeFace face = gaugeFace(side, showall);
+    const qreal ratio = devicePixelRatioF();
+    const QVector<QRect> fine = faceShape(face, (QSizeF(size()) * ratio).toSize(), ratio);
+    if (cutWindow(windowHandle(), fine))
+        return;
+    const QVector<QRect> runs = faceShape(face, size());
     QRegion region;
     region.setRects(runs.constData(), runs.size());
     setMask(region);
