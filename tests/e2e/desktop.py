@@ -194,7 +194,7 @@ GREY = (128, 128, 128)
 
 def grey_background(desktop):
     """Paints the root window mid grey, as a desktop's wallpaper would be."""
-    desktop.run(["xsetroot", "-solid", "#%02x%02x%02x" % GREY])
+    desktop.run(["xsetroot", "-solid", "#%02x%02x%02x" % GREY], env=desktop.screen_env())
 
 
 def start_openbox(desktop):
