@@ -154,37 +154,33 @@ def start_awesome(d):
     d.wait_wm("awesome")
 
 
+def _start_with_script(d, manager, shipped, script, rule, rules_listed):
+    """Starts a manager whose settings are a shell script it runs at start-up
+    (`script` under the config folder): the one it ships (`shipped`) with
+    the user's `rule` added last. The script runs beside the manager, so the
+    rule is waited for (`rules_listed` shows it) as a person's session has
+    it before anything else starts."""
+    path = os.path.join(d.config, manager, script)
+    os.makedirs(os.path.dirname(path))
+    with open(path, "w") as out:
+        out.write(open(shipped).read())
+        out.write(f"\n{rule}\n")
+    os.chmod(path, 0o755)
+    d.spawn([manager], manager, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, f"{manager}.log"), "w"))
+    d.wait_wm(manager)
+    check(wait_until(lambda: "ferrowisp" in d.run(rules_listed, check_rc=False)),
+          f"{manager}'s {script} did not add the rule")
+
+
 def start_bspwm(d):
-    folder = os.path.join(d.config, "bspwm")
-    os.makedirs(folder)
-    rc = os.path.join(folder, "bspwmrc")
-    with open(rc, "w") as out:
-        out.write(open("/usr/share/doc/bspwm/examples/bspwmrc").read())
-        out.write("\nbspc rule -a ferrowisp border=off state=floating\n")
-    os.chmod(rc, 0o755)
-    d.spawn(["bspwm"], "bspwm", stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(d.root, "bspwm.log"), "w"))
-    d.wait_wm("bspwm")
-    # bspwmrc runs beside the manager: the rule is there once it has run,
-    # as it is before a person starts anything.
-    check(wait_until(lambda: "ferrowisp" in d.run(["bspc", "rule", "-l"], check_rc=False)),
-          "bspwmrc did not add the rule")
+    _start_with_script(d, "bspwm", "/usr/share/doc/bspwm/examples/bspwmrc", "bspwmrc",
+                       "bspc rule -a ferrowisp border=off state=floating", ["bspc", "rule", "-l"])
 
 
 def start_herbstluftwm(d):
-    folder = os.path.join(d.config, "herbstluftwm")
-    os.makedirs(folder)
-    autostart = os.path.join(folder, "autostart")
-    with open(autostart, "w") as out:
-        out.write(open("/etc/xdg/herbstluftwm/autostart").read())
-        out.write("\nhc rule class=ferrowisp manage=off\n")
-    os.chmod(autostart, 0o755)
-    d.spawn(["herbstluftwm"], "herbstluftwm", stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(d.root, "herbstluftwm.log"), "w"))
-    d.wait_wm("herbstluftwm")
-    # The autostart runs beside the manager, the rule last.
-    check(wait_until(lambda: "class=ferrowisp" in d.run(["herbstclient", "list_rules"], check_rc=False)),
-          "the autostart did not add the rule")
+    _start_with_script(d, "herbstluftwm", "/etc/xdg/herbstluftwm/autostart", "autostart",
+                       "hc rule class=ferrowisp manage=off", ["herbstclient", "list_rules"])
 
 
 def _reporter(d):
