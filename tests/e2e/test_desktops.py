@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """One scenario on the desktops people run: each window manager (with its
 panel, where it has one) on its own Xvfb, and two Wayland sessions nested on
-an Xvfb with the gauge on their XWayland.
+an Xvfb with the gauge on their XWayland. The background is a mid grey, so
+that black corners would show.
 
     test_desktops.py NAME     runs the scenario on the desktop NAME
 
@@ -19,7 +20,7 @@ import sys
 import time
 
 from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, PATIENCE, TAB,
-                     check, grey_background, log, start_openbox, wait_until)
+                     check, grey_background, log, near, start_openbox, wait_until)
 
 SKIP = 77
 W, H = 1024, 768
@@ -347,6 +348,25 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False):
 
     steps.run("first place", first_place)
     g = state["g"]
+
+    def corners_show_desktop():
+        """Each corner pixel of the gauge's window shows what lies beside it
+        outside the window (the desktop), not black: the window is cut to
+        its rounded shape, or a compositor blends its translucent corners."""
+        seen = {}
+
+        def same():
+            x, y, w, h = g.geometry()
+            picture = d.screenshot()
+            pairs = [((x, y), (x - 1, y - 1)), ((x + w - 1, y), (x + w, y - 1)),
+                     ((x, y + h - 1), (x - 1, y + h)), ((x + w - 1, y + h - 1), (x + w, y + h))]
+            seen["pairs"] = [(picture.pixel(*inner), picture.pixel(*outer)) for inner, outer in pairs]
+            return all(near(inner, outer, 12) for inner, outer in seen["pairs"])
+
+        check(wait_until(same), "the gauge's corners against what lies beside them: "
+                                f"{seen.get('pairs')}")
+
+    steps.run("the desktop shows at the gauge's corners", corners_show_desktop, go_on=True)
 
     # Another program's window, over the gauge's first place.
     other_proc = d.spawn(["xmessage", "-name", "ferrowisp-e2e-other", "-buttons", "",
