@@ -361,10 +361,13 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False):
             pairs = [((x, y), (x - 1, y - 1)), ((x + w - 1, y), (x + w, y - 1)),
                      ((x, y + h - 1), (x - 1, y + h)), ((x + w - 1, y + h - 1), (x + w, y + h))]
             seen["pairs"] = [(picture.pixel(*inner), picture.pixel(*outer)) for inner, outer in pairs]
-            return all(near(inner, outer, 12) for inner, outer in seen["pairs"])
+            # Once the gauge is drawn: the middle of its ball is not the desktop.
+            seen["ball"] = picture.pixel(x + h // 2, y + h // 2)
+            return (not near(seen["ball"], seen["pairs"][0][1], 12)
+                    and all(near(inner, outer, 12) for inner, outer in seen["pairs"]))
 
         check(wait_until(same), "the gauge's corners against what lies beside them: "
-                                f"{seen.get('pairs')}")
+                                f"{seen.get('pairs')}, the ball {seen.get('ball')}")
 
     steps.run("the desktop shows at the gauge's corners", corners_show_desktop, go_on=True)
 
