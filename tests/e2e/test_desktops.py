@@ -148,8 +148,12 @@ def start_awesome(d):
     marker = "    -- Floating clients."
     check(marker in shipped, "awesome's rc.lua has no rule for floating clients to put the rule before")
     os.makedirs(os.path.join(d.config, "awesome"))
+    # No wallpaper of its theme's: the desktop's grey shows instead.
+    theme = 'beautiful.init(gears.filesystem.get_themes_dir() .. "default/theme.lua")\n'
+    check(theme in shipped, "awesome's rc.lua sets no theme to take the wallpaper from")
     with open(os.path.join(d.config, "awesome", "rc.lua"), "w") as out:
-        out.write(shipped.replace(marker, AWESOME_RULE + marker, 1))
+        out.write(shipped.replace(marker, AWESOME_RULE + marker, 1)
+                  .replace(theme, theme + "beautiful.wallpaper = nil\n", 1))
     d.spawn(["awesome"], "awesome", stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(d.root, "awesome.log"), "w"))
     d.wait_wm("awesome")
