@@ -3,12 +3,13 @@
 manager nothing blends the window's translucent pixels with the desktop, so
 the gauge cuts its window to what it draws: the grey shows at the corners,
 at 1x and at 2x. It follows a compositing manager (xcompmgr) that starts and
-stops while it runs.
+stops while it runs, and xfwm4's own compositor switched on and off.
 
 FERROWISP_SHOTS names a folder for a picture of each case."""
 
 import os
 import shutil
+import subprocess
 import sys
 
 from desktop import (GAUGE_H, GAUGE_W, GREY, SHAPED_LINE, WHOLE_LINE, Desktop, Gauge, check,
@@ -86,11 +87,47 @@ def follows_compositor():
             shows_grey(d, g, f"after-compositor-{round}")
 
 
+def xfwm4_compositing(d, on):
+    d.run(["xfconf-query", "-c", "xfwm4", "-p", "/general/use_compositing", "-n", "-t", "bool",
+           "-s", "true" if on else "false"])
+
+
+def grey_xfwm4(d):
+    d.start_bus()  # xfconfd, which keeps xfwm4's settings, is started through it
+    xfwm4_compositing(d, False)
+    # Its compositor's shadows lie under the gauge's corners (on Xvfb, black).
+    for shadow in ("show_frame_shadow", "show_popup_shadow", "show_dock_shadow"):
+        d.run(["xfconf-query", "-c", "xfwm4", "-p", f"/general/{shadow}", "-n", "-t", "bool",
+               "-s", "false"])
+    d.spawn(["xfwm4", "--sm-client-disable"], "xfwm4", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "xfwm4.log"), "w"))
+    d.wait_wm("xfwm4")
+    grey_background(d)
+
+
+def follows_xfwm4():
+    with Desktop(W, H, "shape-xfwm4", session=grey_xfwm4) as d:
+        g = Gauge(d)
+        shows_grey(d, g, "xfwm4-off")
+        check(lines(g, SHAPED_LINE) == 1, f"not one '{SHAPED_LINE}' line:\n{g.log()}")
+        xfwm4_compositing(d, True)
+        check(wait_until(lambda: lines(g, WHOLE_LINE) == 1),
+              f"xfwm4's compositor on: no '{WHOLE_LINE}' line:\n{g.diagnostics()}")
+        shows_grey(d, g, "xfwm4-on")
+        xfwm4_compositing(d, False)
+        check(wait_until(lambda: lines(g, SHAPED_LINE) == 2),
+              f"xfwm4's compositor off: no '{SHAPED_LINE}' line:\n{g.diagnostics()}")
+        shows_grey(d, g, "xfwm4-off-again")
+
+
 if __name__ == "__main__":
-    lacking = [p for p in ("xsetroot", "xcompmgr") if not shutil.which(p)]
+    needs = {"xsetroot": "x11-xserver-utils", "xcompmgr": "xcompmgr", "xfwm4": "xfwm4",
+             "xfconf-query": "xfconf", "dbus-daemon": "dbus-daemon"}
+    lacking = sorted({package for program, package in needs.items() if not shutil.which(program)})
     if lacking:
-        log(f"not installed: {', '.join(lacking)} (Debian packages x11-xserver-utils, xcompmgr)")
+        log(f"not installed: {', '.join(lacking)} (Debian packages)")
         sys.exit(SKIP)
     main([("no compositor, 1x", at_scale(1, (GAUGE_W, GAUGE_H))),
           ("no compositor, 2x", at_scale(2, (2 * GAUGE_W, 2 * GAUGE_H))),
-          ("a compositor starts and stops", follows_compositor)])
+          ("a compositor starts and stops", follows_compositor),
+          ("xfwm4's compositor switched on and off", follows_xfwm4)])
