@@ -24,6 +24,8 @@ void tst_diagnostics::lines_data()
     QTest::newRow("released off the desktop") << releasedLine(QPoint(-13, -1)) << "-13 -1";
     QTest::newRow("unfolded") << animationLine(true) << "animationfinished true";
     QTest::newRow("folded") << animationLine(false) << "animationfinished false";
+    QTest::newRow("shaped") << shapeLine(true) << "window shaped true";
+    QTest::newRow("whole") << shapeLine(false) << "window shaped false";
     QTest::newRow("popup above") << popupAboveLine(656)
                                  << "no room below the gauge: process window above it at y 656";
     QTest::newRow("killed one") << killedLine({"4242"}) << "\"kill 4242\" 1  program killed.";

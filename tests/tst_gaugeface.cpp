@@ -20,6 +20,8 @@ private slots:
     void speeds();
     void speedsOverTime_data();
     void speedsOverTime();
+    void shape_data();
+    void shape();
 };
 
 void tst_gaugeface::face_data()
@@ -130,6 +132,63 @@ void tst_gaugeface::texture()
 // One sampler over a run of samples: the first one and the first one after
 // a reset show "0B", a counter that went backwards shows "0B" and becomes
 // the new last total.
+// The pixels a face covers, row by row: a pixel is in when its centre lies on
+// the panel or the ball as drawn (each a rectangle with half-round ends, its
+// 1 px outline centred on the border).
+void tst_gaugeface::shape_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("showall");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QVector<QRect>>("runs");
+
+    const QSize whole(86, 32);
+    // The straight top and bottom borders, whose outline's outer half fills
+    // half of row 0 and of row 31; the half-round ends start at x 16.
+    QTest::newRow("gauge, top row") << -1 << true << whole << 0 << QVector<QRect>{{16, 0, 54, 1}};
+    QTest::newRow("gauge, bottom row")
+        << -1 << true << whole << 31 << QVector<QRect>{{16, 31, 54, 1}};
+    QTest::newRow("gauge, middle row") << -1 << true << whole << 15 << QVector<QRect>{{1, 15, 84, 1}};
+    // Row 3: the ball's circle (centre 16, 16; radius 15.5) is as wide as the
+    // panel's left end; the panel's right end is the same circle at x 70.
+    QTest::newRow("gauge, row 3") << -1 << true << whole << 3 << QVector<QRect>{{7, 3, 72, 1}};
+    // The right tab: the ball's left part, cut by the window.
+    QTest::newRow("right tab, middle row")
+        << 2 << false << QSize(18, 32) << 15 << QVector<QRect>{{1, 15, 17, 1}};
+    QTest::newRow("right tab, top row") << 2 << false << QSize(18, 32) << 0 << QVector<QRect>{};
+    // The top tab: the ball pushed up by 14, its lower part showing.
+    QTest::newRow("top tab, first row")
+        << 1 << false << QSize(32, 18) << 0 << QVector<QRect>{{1, 0, 30, 1}};
+    QTest::newRow("top tab, next to last row")
+        << 1 << false << QSize(32, 18) << 16 << QVector<QRect>{{11, 16, 10, 1}};
+    // The left tab: the ball pushed left by 14, its right part showing.
+    QTest::newRow("left tab, middle row")
+        << 0 << false << QSize(18, 32) << 15 << QVector<QRect>{{0, 15, 17, 1}};
+    // A top tab drawn unfolded: the panel's top part, the full width.
+    QTest::newRow("top tab drawn unfolded, row 3")
+        << 1 << true << QSize(32, 18) << 3 << QVector<QRect>{{7, 3, 25, 1}};
+}
+
+void tst_gaugeface::shape()
+{
+    QFETCH(int, side);
+    QFETCH(bool, showall);
+    QFETCH(QSize, size);
+    QFETCH(int, row);
+    QFETCH(QVector<QRect>, runs);
+
+    const QVector<QRect> shape = faceShape(gaugeFace(side, showall), size);
+    QVector<QRect> found;
+    for (const QRect &run : shape) {
+        QVERIFY(QRect(QPoint(0, 0), size).contains(run));
+        QCOMPARE(run.height(), 1);
+        if (run.y() == row)
+            found.append(run);
+    }
+    QCOMPARE(found, runs);
+}
+
 void tst_gaugeface::speeds()
 {
     struct Step

@@ -197,7 +197,7 @@ void tst_monitorwindow::form_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QSize>("minimum");
     QTest::addColumn<QSize>("maximum");
-    QTest::addColumn<int>("pointSize"); // 0: the inherited font
+    QTest::addColumn<int>("pointSize"); // 0: the inherited font; -N: N pixels
     QTest::addColumn<int>("focus");
     QTest::addColumn<bool>("flat");
     QTest::addColumn<QString>("text"); // the window: its title
@@ -216,13 +216,15 @@ void tst_monitorwindow::form_data()
     QTest::newRow("label") << "label"
                            << "QLabel" << QSize(116, 20) << QSize(116, 20) << 10 << int(Qt::NoFocus)
                            << false << QStringLiteral("进程-Top15") << QList<int>();
+    // The sort buttons hold their columns' width whatever their label's, in a
+    // font sized in pixels as the columns are (see tst_headers).
     QTest::newRow("sort by cpu") << "pushButton_2"
-                                 << "QPushButton" << QSize(0, 0) << QSize(40, 20) << 10
+                                 << "QPushButton" << QSize(40, 20) << QSize(40, 20) << -12
                                  << int(Qt::TabFocus) << true << QStringLiteral("CPU%")
                                  << QList<int>();
     QTest::newRow("sort by memory")
         << "pushButton_3"
-        << "QPushButton" << QSize(0, 0) << QSize(40, 20) << 10 << int(Qt::TabFocus) << true
+        << "QPushButton" << QSize(40, 20) << QSize(40, 20) << -12 << int(Qt::TabFocus) << true
         << QStringLiteral("内存%") << QList<int>();
     QTest::newRow("table") << "tableWidget"
                            << "QTableWidget" << QSize(230, 250) << QSize(230, 250) << 0
@@ -248,8 +250,10 @@ void tst_monitorwindow::form()
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
     QCOMPARE(widget->minimumSize(), minimum);
     QCOMPARE(widget->maximumSize(), maximum);
-    if (pointSize)
+    if (pointSize > 0)
         QCOMPARE(widget->font().pointSize(), pointSize);
+    else if (pointSize < 0)
+        QCOMPARE(widget->font().pixelSize(), -pointSize);
     QCOMPARE(int(widget->focusPolicy()), focus);
 
     if (auto *push = qobject_cast<QPushButton *>(widget)) {

@@ -394,8 +394,23 @@ void tst_placement::defaultGeometry_data()
     QTest::newRow("stacked, primary below") << stacked() << QRect(1266, 1748, 86, 32);
     QTest::newRow("primary right of a monitor in negative x")
         << leftOfPrimary() << QRect(924, 668, 86, 32);
-    // Panels do not move it: it has always sat 100 px in from the corner.
-    QTest::newRow("panel") << panel() << QRect(924, 668, 86, 32);
+    // A panel moves it only where it would cover the gauge.
+    QTest::newRow("bottom panel, clear of it") << panel() << QRect(924, 668, 86, 32);
+    QTest::newRow("bottom panel, 120 px")
+        << ScreenLayout{{monitor(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 648))}, 0}
+        << QRect(924, 616, 86, 32);
+    QTest::newRow("right panel, 40 px")
+        << ScreenLayout{{monitor(QRect(0, 0, 1024, 768), QRect(0, 0, 984, 768))}, 0}
+        << QRect(898, 668, 86, 32);
+    QTest::newRow("right and bottom panels on the primary, right one")
+        << ScreenLayout{{monitor(QRect(0, 0, 1024, 768)),
+                         monitor(QRect(1024, 0, 1280, 1024), QRect(1024, 0, 1240, 900))},
+                        1}
+        << QRect(2178, 868, 86, 32);
+    // A free area outside the monitor is no free area (a stale work area).
+    QTest::newRow("free area off the monitor")
+        << ScreenLayout{{monitor(QRect(0, 0, 1024, 768), QRect(2000, 0, 500, 500))}, 0}
+        << QRect(924, 668, 86, 32);
 }
 
 void tst_placement::defaultGeometry()
@@ -405,8 +420,8 @@ void tst_placement::defaultGeometry()
 
     const QRect spot = ::defaultGeometry(layout);
     QCOMPARE(spot, expected);
-    // Wholly on the primary monitor.
-    QVERIFY(layout.screens.at(layout.primary).geometry.contains(spot));
+    // Wholly in the primary monitor's free area.
+    QVERIFY(::dockEdges(layout.screens.at(layout.primary)).contains(spot));
 }
 
 // Drops as the gauge makes them: on the monitor that holds the dropped
@@ -660,9 +675,23 @@ void tst_placement::placeOnScreens_data()
         << stacked() << QRect(100, 1900, 86, 32) << -1 << QPoint(100, 1816);
     QTest::newRow("negative x, off the left")
         << leftOfPrimary() << QRect(-1400, 300, 86, 32) << -1 << QPoint(-1280, 300);
-    // Panels leave the gauge where it is.
+    // A panel that comes over a floating gauge moves it out, the least way.
     QTest::newRow("panel, over the panel")
-        << panel() << QRect(500, 736, 86, 32) << -1 << QPoint(500, 736);
+        << panel() << QRect(500, 736, 86, 32) << -1 << QPoint(500, 708);
+    QTest::newRow("panel, clear of it")
+        << panel() << QRect(500, 708, 86, 32) << -1 << QPoint(500, 708);
+    QTest::newRow("120 px bottom panel over the first place")
+        << ScreenLayout{{monitor(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 648))}, 0}
+        << QRect(924, 668, 86, 32) << -1 << QPoint(924, 616);
+    QTest::newRow("right panel, half under it")
+        << ScreenLayout{{monitor(QRect(0, 0, 1024, 768), QRect(0, 0, 984, 768))}, 0}
+        << QRect(924, 668, 86, 32) << -1 << QPoint(898, 668);
+    QTest::newRow("top panel, floating under it")
+        << topPanel() << QRect(300, 10, 86, 32) << -1 << QPoint(300, 27);
+    // Over the panels at a seam: into the nearer free area (72 px to the
+    // right one, 96 px to the left one).
+    QTest::newRow("panels at the seam, across them")
+        << panelsAtTheSeam() << QRect(1000, 300, 86, 32) << -1 << QPoint(1072, 300);
     // A top dock stays below a top panel; one stored at the monitor's top
     // edge before the panel came moves below it.
     QTest::newRow("top panel, top tab")

@@ -21,6 +21,11 @@ QString releasedLine(QPoint pos)
     return QStringLiteral("%1 %2").arg(pos.x()).arg(pos.y());
 }
 
+QString shapeLine(bool cut)
+{
+    return cut ? QStringLiteral("window shaped true") : QStringLiteral("window shaped false");
+}
+
 QString animationLine(bool showall)
 {
     return showall ? QStringLiteral("animationfinished true")

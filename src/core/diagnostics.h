@@ -23,6 +23,10 @@ QString releasedLine(QPoint pos);
 // gauge ended unfolded, "animationfinished false" when it ended as a tab.
 QString animationLine(bool showall);
 
+// Tests read it: the gauge's window is cut to what it draws ("window shaped
+// true", no compositing manager runs) or whole ("window shaped false").
+QString shapeLine(bool cut);
+
 // Tests read it: the process window opens above the gauge, its top at `y`,
 // because there is no room for it below.
 QString popupAboveLine(int y);

@@ -3,6 +3,9 @@
 #include "theme.h"
 
 #include <QDeadlineTimer>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -10,7 +13,73 @@ namespace {
 // the tab shows the ball's last pixels up to its own far border.
 constexpr int ballHidden = gaugeHeight - tabThickness;
 
+// The outline is drawn centred on the rectangle's border: half of it lies
+// outside.
+constexpr qreal outlineOutside = 0.5;
+
+// A run of pixel columns [first, last] of one row; empty when last < first.
+struct Run
+{
+    int first = 0;
+    int last = -1;
+};
+
+// The device pixels of row `y` whose centres lie within `rect` drawn with
+// corners of radius `radius`, outline included, at `scale` device pixels
+// per pixel.
+Run roundedRun(const QRectF &rect, qreal radius, qreal scale, int y)
+{
+    const QRectF outlined =
+        rect.adjusted(-outlineOutside, -outlineOutside, outlineOutside, outlineOutside);
+    const QRectF drawn(outlined.topLeft() * scale, outlined.size() * scale);
+    // A radius larger than half a side is cut down to it, as the painter does.
+    const qreal r =
+        std::min({(radius + outlineOutside) * scale, drawn.width() / 2, drawn.height() / 2});
+    const qreal centre = y + 0.5;
+    if (centre < drawn.top() || centre > drawn.bottom())
+        return {};
+    // Rows within the straight sides span the whole width; in the corners'
+    // rows, the circle of radius r around the nearer corner's centre.
+    const qreal dy = std::max({0.0, drawn.top() + r - centre, centre - (drawn.bottom() - r)});
+    const qreal half = qSqrt(std::max(0.0, r * r - dy * dy));
+    const qreal left = drawn.left() + r - half;
+    const qreal right = drawn.right() - r + half;
+    // Pixel x is in when its centre x + 0.5 is within [left, right].
+    return {qCeil(left - 0.5), qFloor(right - 0.5)};
+}
+
 } // namespace
+
+QVector<QRect> faceShape(const GaugeFace &face, QSize size, qreal scale)
+{
+    QVector<QRect> shape;
+    for (int y = 0; y < size.height(); ++y) {
+        QVector<Run> runs{roundedRun(face.ball, ballRadius, scale, y)};
+        if (face.panel)
+            runs.append(roundedRun(face.panelRect, ballRadius, scale, y));
+        std::sort(runs.begin(), runs.end(),
+                  [](const Run &a, const Run &b) { return a.first < b.first; });
+        Run open;
+        const auto close = [&] {
+            const int first = std::max(open.first, 0);
+            const int last = std::min(open.last, size.width() - 1);
+            if (first <= last)
+                shape.append(QRect(first, y, last - first + 1, 1));
+        };
+        for (const Run &run : qAsConst(runs)) {
+            if (run.last < run.first)
+                continue;
+            if (open.last >= open.first && run.first <= open.last + 1) {
+                open.last = std::max(open.last, run.last);
+                continue;
+            }
+            close();
+            open = run;
+        }
+        close();
+    }
+    return shape;
+}
 
 GaugeFace gaugeFace(int side, bool showall)
 {

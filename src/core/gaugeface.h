@@ -5,7 +5,9 @@
 
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 // Where the gauge draws what it draws, in window pixels, for each side and
@@ -48,6 +50,14 @@ struct GaugeFace
 // that is not on the left or top edge (the right edge, or a tab dragged off
 // its edge) shows the ball's left part.
 GaugeFace gaugeFace(int side, bool showall);
+
+// The window pixels a gauge with face `face` draws on, in a window of
+// `size` device pixels at `scale` device pixels per pixel: each pixel whose
+// centre lies on the panel (when drawn) or the ball, their 1 px outline
+// included, as runs of such pixels in one row each, top row first. What lies
+// outside is left bare: where nothing blends the window with the desktop,
+// the window is cut to these.
+QVector<QRect> faceShape(const GaugeFace &face, QSize size, qreal scale = 1);
 
 // The ball's texture drawn at `ratio` device pixels per pixel: where that is
 // more than one, the texture made at twice the resolution.

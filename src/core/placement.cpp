@@ -35,11 +35,10 @@ int into(int value, int low, int high)
 
 // Whether every pixel of `rect` lies on one of the monitors: what is left of
 // it after each monitor's area is cut away must be nothing.
-bool covered(const QRect &rect, const QVector<ScreenArea> &screens)
+bool covered(const QRect &rect, const QVector<QRect> &areas)
 {
     QVector<QRect> left{rect};
-    for (const ScreenArea &screen : screens) {
-        const QRect &cut = screen.geometry;
+    for (const QRect &cut : areas) {
         QVector<QRect> rest;
         for (const QRect &piece : qAsConst(left)) {
             const QRect common = piece.intersected(cut);
@@ -86,13 +85,16 @@ ScreenArea screenFor(const ScreenLayout &layout, const QRect &rect)
 
 QRect defaultGeometry(const ScreenLayout &layout)
 {
-    QRect primary;
+    ScreenArea primary;
     if (layout.primary >= 0 && layout.primary < layout.screens.size())
-        primary = layout.screens.at(layout.primary).geometry;
+        primary = layout.screens.at(layout.primary);
     else if (!layout.screens.isEmpty())
-        primary = layout.screens.first().geometry;
-    return QRect(primary.x() + primary.width() - 100, primary.y() + primary.height() - 100,
-                 gaugeWidth, gaugeHeight);
+        primary = layout.screens.first();
+    const QRect &whole = primary.geometry;
+    const QRect spot(whole.x() + whole.width() - 100, whole.y() + whole.height() - 100, gaugeWidth,
+                     gaugeHeight);
+    // A panel along the right or bottom edge would cover it there.
+    return QRect(clampOnto(spot, dockEdges(primary)), spot.size());
 }
 
 QRect dockEdges(const ScreenArea &screen)
@@ -205,13 +207,18 @@ QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side si
         return place;
     }
 
-    if (covered(geometry, layout.screens))
+    // A floating gauge keeps clear of the panels as a docked one does: the
+    // free areas are what it may cover.
+    QVector<QRect> free;
+    for (const ScreenArea &screen : layout.screens)
+        free.append(dockEdges(screen));
+    if (covered(geometry, free))
         return geometry.topLeft();
 
     QPoint best = geometry.topLeft();
     double shortest = std::numeric_limits<double>::infinity();
-    for (const ScreenArea &screen : layout.screens) {
-        const QPoint place = clampOnto(geometry, screen.geometry);
+    for (const QRect &area : qAsConst(free)) {
+        const QPoint place = clampOnto(geometry, area);
         // In double, as in distanceSquared().
         const double dx = double(place.x()) - geometry.x();
         const double dy = double(place.y()) - geometry.y();

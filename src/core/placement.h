@@ -42,7 +42,8 @@ struct ScreenLayout
 ScreenArea screenFor(const ScreenLayout &layout, const QRect &rect);
 
 // Where a gauge first opens: 100 px left of the primary monitor's right edge
-// and 100 px above its bottom edge.
+// and 100 px above its bottom edge, moved the least into the part of it that
+// panels leave free (see dockEdges()).
 QRect defaultGeometry(const ScreenLayout &layout);
 
 struct Drop
@@ -101,9 +102,9 @@ QPoint clampOnto(const QRect &geometry, const QRect &screen);
 // monitors of `layout`, at start-up and whenever they change; its size is
 // kept. A docked gauge stays flush to its dock line of its monitor (see
 // dockEdges(); a right-edge tab on the new right edge), its other coordinate
-// kept within the lines. A floating gauge that every pixel of lies on some
-// monitor stays where it is; any other moves the least distance onto the
-// nearest monitor.
+// kept within the lines. A floating gauge that every pixel of lies in some
+// monitor's free area (its dock lines) stays where it is; any other moves the
+// least distance into the nearest free area, out from under a panel.
 QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side side);
 
 // Where a gauge the window manager has placed at `reported` (as the window

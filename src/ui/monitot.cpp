@@ -1,6 +1,7 @@
 #include "monitot.h"
 #include "ui_monitot.h"
 
+#include "compositor.h"
 #include "diagnostics.h"
 #include "gaugeaccessible.h"
 #include "gaugetext.h"
@@ -30,6 +31,7 @@
 #include <QProcess>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QRegion>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
@@ -137,6 +139,7 @@ monitot::monitot(QWidget *parent, WindowSystem *system)
 
     readset();
     poscheck();
+    watchcompositor(new Compositor(this));
 
     // Monitors come, go and change size while the gauge runs.
     connect(new ScreenWatcher(this), SIGNAL(changed()), this, SLOT(followscreens()));
@@ -337,8 +340,56 @@ const QPixmap &monitot::texture(int percent)
     return image;
 }
 
+void monitot::watchcompositor(Compositor *watched)
+{
+    if (compositor)
+        disconnect(compositor, nullptr, this, nullptr);
+    compositor = watched;
+    connect(compositor, &Compositor::changed, this, &monitot::reshape);
+    reshape();
+}
+
+void monitot::reshape()
+{
+    // Cut once the window exists (at its first show): before that there is
+    // nothing to cut.
+    if (!windowHandle())
+        return;
+    const Shape now{side, showall, size(), devicePixelRatioF(), !compositor->active()};
+    if (shaped && now == shape)
+        return;
+    if (!shaped || now.cut != shape.cut)
+        qCDebug(lcFerrowisp).noquote() << shapeLine(now.cut);
+    shaped = true;
+    shape = now;
+    // On X the cut is made in device pixels, as finely as the painter
+    // draws; elsewhere in pixels.
+    if (!now.cut) {
+        if (!uncutWindow(windowHandle()))
+            clearMask();
+        return;
+    }
+    const GaugeFace face = gaugeFace(side, showall);
+    const qreal ratio = devicePixelRatioF();
+    const QVector<QRect> fine = faceShape(face, (QSizeF(size()) * ratio).toSize(), ratio);
+    if (cutWindow(windowHandle(), fine))
+        return;
+    const QVector<QRect> runs = faceShape(face, size());
+    QRegion region;
+    region.setRects(runs.constData(), runs.size());
+    setMask(region);
+}
+
+void monitot::resizeEvent(QResizeEvent *event)
+{
+    reshape();
+    QWidget::resizeEvent(event);
+}
+
 void monitot::paintEvent(QPaintEvent *event)
 {
+    // A fold that ends, or a tab drawn unfolded, changes the face alone.
+    reshape();
     const GaugeFace face = gaugeFace(side, showall);
     QFont font;
     QPainter painter(this);
@@ -394,6 +445,7 @@ void monitot::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         windows->keepOffTaskbar(winId());
         windows->chooseWindowType(windowHandle(), windows->windowManager());
+        reshape();
     }
     QWidget::showEvent(event);
 }

@@ -12,6 +12,7 @@
 #include "placement.h"
 #include "toolfaults.h"
 
+class Compositor;
 class QAction;
 class QMessageBox;
 class QPropertyAnimation;
@@ -62,6 +63,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
@@ -71,6 +73,10 @@ private slots:
     void followscreens();
     void pressedsomewhere(int button, QPoint pos);
     void managerchanged(const QString &manager);
+    // Cuts the window to what it draws where no compositing manager runs
+    // (the translucent corners would be black), and uncuts it where one
+    // does. Nothing to do while the face, the size and the compositor stay.
+    void reshape();
 
 private:
     void setup();
@@ -87,6 +93,8 @@ private:
     void saveset();
 
     const QPixmap &texture(int percent);
+    // Takes `watched` as what says whether a compositing manager runs.
+    void watchcompositor(Compositor *watched);
 
     Ui_monitot *ui;
     int mempercent;
@@ -112,6 +120,24 @@ private:
     WindowSystem *windows;
     bool painted = false;
     QPointer<QMessageBox> monitormessage; // no system monitor found, while shown
+
+    Compositor *compositor = nullptr;
+    // What the window was last cut for: the face, size and scale, and
+    // whether it was cut at all.
+    struct Shape
+    {
+        int side = Floating;
+        bool showall = true;
+        QSize size;
+        qreal ratio = 0;
+        bool cut = false;
+        bool operator==(const Shape &other) const
+        {
+            return side == other.side && showall == other.showall && size == other.size
+                && ratio == other.ratio && cut == other.cut;
+        }
+    } shape;
+    bool shaped = false; // reshape() ran once
 
     QPixmap textures[3]; // decoded once, on first paint, and again on a change of scale
 

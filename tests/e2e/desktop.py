@@ -35,6 +35,9 @@ COLUMN_W = (120, 40, 40, 30)  # name, CPU, memory, tick
 ROW_H = 25
 # animationLine(): "animationfinished true" or "animationfinished false".
 ANIMATION_LINE = "animationfinished"
+# shapeLine(): "window shaped true" (cut to what it draws: no compositing
+# manager runs) or "window shaped false".
+SHAPED_LINE, WHOLE_LINE = "window shaped true", "window shaped false"
 # killListLine() of one ticked pid: ("1234").
 ONE_TICK_LINE = re.compile(r'^\("(\d+)"\)$', re.M)
 
@@ -183,6 +186,16 @@ def near(colour, expected, tolerance):
 
 
 # --- the desktop ----------------------------------------------------------
+
+# The desktop's background in the tests that look at the gauge's edges: a
+# mid grey, against which black corners show (on a black one they hide).
+GREY = (128, 128, 128)
+
+
+def grey_background(desktop):
+    """Paints the root window mid grey, as a desktop's wallpaper would be."""
+    desktop.run(["xsetroot", "-solid", "#%02x%02x%02x" % GREY], env=desktop.screen_env())
+
 
 def start_openbox(desktop):
     desktop.spawn(["openbox", "--sm-disable"], "openbox",

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """One scenario on the desktops people run: each window manager (with its
 panel, where it has one) on its own Xvfb, and two Wayland sessions nested on
-an Xvfb with the gauge on their XWayland.
+an Xvfb with the gauge on their XWayland. The background is a mid grey, so
+that black corners would show.
 
     test_desktops.py NAME     runs the scenario on the desktop NAME
 
@@ -19,7 +20,7 @@ import sys
 import time
 
 from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, PATIENCE, TAB,
-                     check, log, start_openbox, wait_until)
+                     check, grey_background, log, near, start_openbox, wait_until)
 
 SKIP = 77
 W, H = 1024, 768
@@ -103,6 +104,90 @@ def start_i3(d):
     d.wait_wm("i3")
 
 
+def start_fluxbox(d):
+    # Its own first-run settings: a toolbar along the bottom.
+    d.spawn(["fluxbox"], "fluxbox", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "fluxbox.log"), "w"))
+    d.wait_wm("fluxbox")
+    check(wait_until(lambda: d.work_area()[3] < H), "fluxbox's toolbar did not take the bottom edge")
+
+
+def start_gnome_shell(d):
+    d.start_bus()
+    # A mid grey desktop: the shell draws its own background.
+    for key, value in (("picture-options", "none"), ("color-shading-type", "solid"),
+                       ("primary-color", "#808080")):
+        d.run(["gsettings", "set", "org.gnome.desktop.background", key, value])
+    # No banners: run as root, the shell shows one at the top, over where
+    # the gauge docks, warning of a privileged user.
+    d.run(["gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"])
+    # The shell stops at start-up where it cannot reach a system bus (for
+    # its login manager), as in a container: the session bus stands in.
+    system_bus = os.environ.get("DBUS_SYSTEM_BUS_ADDRESS")
+    if not system_bus and not os.path.exists("/run/dbus/system_bus_socket"):
+        system_bus = d.extra_env["DBUS_SESSION_BUS_ADDRESS"]
+    extra = {"DBUS_SYSTEM_BUS_ADDRESS": system_bus} if system_bus else {}
+    d.spawn(["gnome-shell", "--x11", "--replace"], "gnome-shell",
+            env=d.env(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="x11", **extra),
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "gnome-shell.log"), "w"))
+    d.wait_wm("gnome-shell")
+    check(wait_until(lambda: d.work_area()[1] > 0), "GNOME Shell's top bar did not take the top edge")
+    # It opens on the overview, over every window: a person leaves it first.
+    d.key("Escape")
+
+
+# The rule the README gives a user of each tiling manager, added to the
+# settings the manager ships with.
+AWESOME_RULE = ('    { rule = { class = "ferrowisp" }, properties = { border_width = 0, '
+                'placement = awful.placement.no_offscreen } },\n')
+
+
+def start_awesome(d):
+    shipped = open("/etc/xdg/awesome/rc.lua").read()
+    # Last among the rules: a later rule wins over the one for all windows.
+    marker = "    -- Floating clients."
+    check(marker in shipped, "awesome's rc.lua has no rule for floating clients to put the rule before")
+    os.makedirs(os.path.join(d.config, "awesome"))
+    # No wallpaper of its theme's: the desktop's grey shows instead.
+    theme = 'beautiful.init(gears.filesystem.get_themes_dir() .. "default/theme.lua")\n'
+    check(theme in shipped, "awesome's rc.lua sets no theme to take the wallpaper from")
+    with open(os.path.join(d.config, "awesome", "rc.lua"), "w") as out:
+        out.write(shipped.replace(marker, AWESOME_RULE + marker, 1)
+                  .replace(theme, theme + "beautiful.wallpaper = nil\n", 1))
+    d.spawn(["awesome"], "awesome", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "awesome.log"), "w"))
+    d.wait_wm("awesome")
+
+
+def _start_with_script(d, manager, shipped, script, rule, rules_listed):
+    """Starts a manager whose settings are a shell script it runs at start-up
+    (`script` under the config folder): the one it ships (`shipped`) with
+    the user's `rule` added last. The script runs beside the manager, so the
+    rule is waited for (`rules_listed` shows it) as a person's session has
+    it before anything else starts."""
+    path = os.path.join(d.config, manager, script)
+    os.makedirs(os.path.dirname(path))
+    with open(path, "w") as out:
+        out.write(open(shipped).read())
+        out.write(f"\n{rule}\n")
+    os.chmod(path, 0o755)
+    d.spawn([manager], manager, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, f"{manager}.log"), "w"))
+    d.wait_wm(manager)
+    check(wait_until(lambda: "ferrowisp" in d.run(rules_listed, check_rc=False)),
+          f"{manager}'s {script} did not add the rule")
+
+
+def start_bspwm(d):
+    _start_with_script(d, "bspwm", "/usr/share/doc/bspwm/examples/bspwmrc", "bspwmrc",
+                       "bspc rule -a ferrowisp border=off state=floating", ["bspc", "rule", "-l"])
+
+
+def start_herbstluftwm(d):
+    _start_with_script(d, "herbstluftwm", "/etc/xdg/herbstluftwm/autostart", "autostart",
+                       "hc rule class=ferrowisp manage=off", ["herbstclient", "list_rules"])
+
+
 def _reporter(d):
     """A program for the compositor to start: it writes the DISPLAY and
     XAUTHORITY the compositor gives its children, then waits."""
@@ -182,6 +267,15 @@ DESKTOPS = {
                                 "mate-settings-daemon-common"}),
     "icewm": (start_icewm, {"icewm": "icewm"}),
     "i3": (start_i3, {"i3": "i3-wm"}, {"bare_desktop": False}),
+    "fluxbox": (start_fluxbox, {"fluxbox": "fluxbox"}),
+    "gnome_shell": (start_gnome_shell, {"gnome-shell": "gnome-shell", "dbus-daemon": "dbus-daemon",
+                                        "gsettings": "libglib2.0-bin"}),
+    "awesome": (start_awesome, {"awesome": "awesome", "/etc/xdg/awesome/rc.lua": "awesome"}),
+    "bspwm": (start_bspwm, {"bspwm": "bspwm", "/usr/share/doc/bspwm/examples/bspwmrc": "bspwm"},
+              {"bare_desktop": False}),
+    "herbstluftwm": (start_herbstluftwm, {"herbstluftwm": "herbstluftwm",
+                                          "/etc/xdg/herbstluftwm/autostart": "herbstluftwm"},
+                     {"bare_desktop": False}),
     "mutter_wayland": (start_mutter_wayland, {"mutter": "mutter", "Xwayland": "xwayland",
                                               "dbus-daemon": "dbus-daemon"}, {"wayland": True}),
     "kwin_wayland": (start_kwin_wayland, {"kwin_wayland": "kwin-wayland", "Xwayland": "xwayland",
@@ -259,6 +353,28 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False):
     steps.run("first place", first_place)
     g = state["g"]
 
+    def corners_show_desktop():
+        """Each corner pixel of the gauge's window shows what lies beside it
+        outside the window (the desktop), not black: the window is cut to
+        its rounded shape, or a compositor blends its translucent corners."""
+        seen = {}
+
+        def same():
+            x, y, w, h = g.geometry()
+            picture = d.screenshot()
+            pairs = [((x, y), (x - 1, y - 1)), ((x + w - 1, y), (x + w, y - 1)),
+                     ((x, y + h - 1), (x - 1, y + h)), ((x + w - 1, y + h - 1), (x + w, y + h))]
+            seen["pairs"] = [(picture.pixel(*inner), picture.pixel(*outer)) for inner, outer in pairs]
+            # Once the gauge is drawn: the middle of its ball is not the desktop.
+            seen["ball"] = picture.pixel(x + h // 2, y + h // 2)
+            return (not near(seen["ball"], seen["pairs"][0][1], 12)
+                    and all(near(inner, outer, 12) for inner, outer in seen["pairs"]))
+
+        check(wait_until(same), "the gauge's corners against what lies beside them: "
+                                f"{seen.get('pairs')}, the ball {seen.get('ball')}")
+
+    steps.run("the desktop shows at the gauge's corners", corners_show_desktop, go_on=True)
+
     # Another program's window, over the gauge's first place.
     other_proc = d.spawn(["xmessage", "-name", "ferrowisp-e2e-other", "-buttons", "",
                           "-geometry", f"400x200+{W - 450}+{H - 230}", "another window"], "xmessage",
@@ -269,7 +385,7 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False):
     if not wait_until(lambda: overlap(d.geometry(other) or (0, 0, 0, 0), g.geometry()), timeout=2):
         # Placed by the window manager's own rule (KWin's Wayland session
         # does so): asked once more, as a user would drag it there.
-        d.run(["xdotool", "windowmove", other, W - 450, H - 230], check_rc=False)
+        d.run(["xdotool", "windowmove", str(other), str(W - 450), str(H - 230)], check_rc=False)
         wait_until(lambda: overlap(d.geometry(other) or (0, 0, 0, 0), g.geometry()))
     ox, oy, ow, oh = wait_until(lambda: d.geometry(other))
     check(not bare_desktop or not overlap((*AWAY, 1, 1), (ox, oy, ow, oh)),
@@ -292,6 +408,13 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False):
         wanted = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
         if above:
             wanted.add("_NET_WM_STATE_ABOVE")
+        # A state the manager does not support it drops (awesome has no
+        # pager): only those it names in _NET_SUPPORTED are kept.
+        supported = set(re.findall(r"_NET_WM_STATE_\w+",
+                                   d.run(["xprop", "-root", "_NET_SUPPORTED"], check_rc=False)))
+        if wanted - supported:
+            log(f"not in the manager's _NET_SUPPORTED, so not checked: {sorted(wanted - supported)}")
+            wanted &= supported
         states = d.wm_state(wid)
         check(wanted <= states, f"the {what} has _NET_WM_STATE {sorted(states) or 'empty'}, "
                                 f"lacks {sorted(wanted - states)}")
@@ -442,8 +565,14 @@ def main(name):
         log(f"{name}: not installed: {', '.join(lacking)} (Debian package{'s' if len(lacking) > 1 else ''})")
         sys.exit(SKIP)
     t0 = time.monotonic()
+
+    def grey_session(d):
+        session(d)
+        # So that the gauge's corners show what is behind them.
+        grey_background(d)
+
     try:
-        with MatrixDesktop(W, H, f"desk-{name}", session=session) as d:
+        with MatrixDesktop(W, H, f"desk-{name}", session=grey_session) as d:
             scenario(d, name, **expect)
     except Exception as error:
         log(f"FAIL {name}: {type(error).__name__}: {error} ({time.monotonic() - t0:.1f} s)")

@@ -69,6 +69,7 @@ struct TestAccess
     static QTimer *placetimer(monitot &g) { return g.placetimer; }
     static QAction *monitoraction(monitot &g) { return g.monitoraction; }
     static WindowSystem *windows(monitot &g) { return g.windows; }
+    static void watchcompositor(monitot &g, Compositor *c) { g.watchcompositor(c); }
 
     // The process window.
     static QTimer *timer(monitorwindow &w) { return w.timer; }
