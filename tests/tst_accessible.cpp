@@ -513,7 +513,12 @@ void tst_accessible::columnsNamed()
         const QList<QAccessibleInterface *> headers =
             cell->tableCellInterface()->columnHeaderCells();
         QCOMPARE(headers.size(), 1);
-        QCOMPARE(headers.first()->text(QAccessible::Name), names.at(c));
+        const QString name = headers.first()->text(QAccessible::Name);
+        // The toolkit makes these afresh for each caller and keeps none of
+        // them: registered, they can be let go.
+        for (QAccessibleInterface *header : headers)
+            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+        QCOMPARE(name, names.at(c));
     }
     QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name),
              QStringLiteral("CPU% ") + table->item(0, 1)->text());

@@ -132,8 +132,17 @@ def start_gnome_shell(d):
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "gnome-shell.log"), "w"))
     d.wait_wm("gnome-shell")
     check(wait_until(lambda: d.work_area()[1] > 0), "GNOME Shell's top bar did not take the top edge")
-    # It opens on the overview, over every window: a person leaves it first.
-    d.key("Escape")
+    # It opens on the overview, over every window and the grey background,
+    # once it has started: a person leaves it first, pressing Escape until
+    # the desktop shows.
+    def desktop_shown():
+        # The left edge: the overview shows the desktop shrunk in its middle.
+        if near(d.screenshot().pixel(2, H // 2), (128, 128, 128), 12):
+            return True
+        d.key("Escape")
+        return False
+
+    check(wait_until(desktop_shown, step=0.5), "GNOME Shell's overview did not give way to the desktop")
 
 
 # The rule the README gives a user of each tiling manager, added to the
