@@ -196,6 +196,12 @@ void monitot::timeout()
     // loss of focus.
     input.ownActive = killer->isActiveWindow() || isActiveWindow() || ownsActiveWindow(killer);
     feed(input);
+
+    // The next tick a whole second from now. A tick that came late (the
+    // event loop held by a refresh of a long process list) would otherwise
+    // be followed a moment later by one on the timer's old beat: too short
+    // a time to tell a rate from, the traffic of a few packets or none.
+    timer->start();
 }
 
 void monitot::feed(DockInput input)
