@@ -73,6 +73,10 @@ def run_without_home(home_field):
         binary = os.environ["FERROWISP_BINARY"]
         env = {"PATH": os.environ["PATH"], "QT_QPA_PLATFORM": "offscreen",
                "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8"}
+        # A sanitized build reads its options (the toolkit's own leaks
+        # suppressed) from these.
+        env.update({k: v for k, v in os.environ.items()
+                    if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")})
         errors = os.path.join(root, "stderr")
         with open(errors, "w") as err:
             proc = subprocess.Popen(
