@@ -24,6 +24,13 @@ const QLatin1String linkTag("link/");
 const QLatin1String sentHeader("collsns");
 const QLatin1String receivedHeader("mcast");
 
+constexpr qint64 top = std::numeric_limits<qint64>::max();
+
+qint64 saturatingSum(qint64 a, qint64 b)
+{
+    return b > top - a ? top : a + b;
+}
+
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -116,7 +123,6 @@ QString withoutOtherLinks(const QString &text)
 // digits; with no space between the header and the digits it reads as 0.
 qint64 sumHeaderCounters(const QString &text, QLatin1String header)
 {
-    constexpr qint64 top = std::numeric_limits<qint64>::max();
     const int size = text.size();
     qint64 total = 0;
     int from = 0;
@@ -139,7 +145,7 @@ qint64 sumHeaderCounters(const QString &text, QLatin1String header)
         if (space >= afterHeader) {
             const qint64 value = text.midRef(space + 1, end - space - 1).toLongLong();
             if (value > 0) // 0 when not a number
-                total = value > top - total ? top : total + value;
+                total = saturatingSum(total, value);
         }
         from = end;
     }
@@ -158,13 +164,6 @@ NetTotals netTotalsFromIpLink(const QString &text)
 }
 
 namespace {
-
-constexpr qint64 top = std::numeric_limits<qint64>::max();
-
-qint64 saturatingSum(qint64 a, qint64 b)
-{
-    return b > top - a ? top : a + b;
-}
 
 // The name of the interface whose block starts at `at`, a line
 // "12: veth1@if2: <BROADCAST,..." ; empty when the line is not such a start.
