@@ -1,7 +1,8 @@
 // `ip -s link` output: the totals over the counted interfaces, each
-// interface's counters, and the texts
-// the gauge shows for them against earlier totals.
+// interface's counters, and the texts the gauge shows for them against an
+// earlier sample.
 #include "fuzz_text.h"
+#include "gaugeface.h"
 #include "netstats.h"
 
 #include <QRegularExpression>
@@ -21,12 +22,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const NetTotals none = movedBetween(counters, counters);
     FUZZ_CHECK(none.up == 0 && none.down == 0);
 
-    const qint64 earlier[] = {0, 1, 1000, totals.up / 2, totals.up, totals.down};
-    for (const qint64 last : earlier) {
-        const QString up = sampleText(QStringLiteral("↑"), last, totals.up);
-        const QString down = sampleText(QStringLiteral("↓"), last, totals.down);
-        FUZZ_CHECK(shown.match(up).hasMatch() && up.startsWith(QStringLiteral("↑")));
-        FUZZ_CHECK(shown.match(down).hasMatch() && down.startsWith(QStringLiteral("↓")));
+    // After no sample, after one of half the bytes, and before it (the
+    // counters went backwards), over intervals short and long.
+    InterfaceCounters halved = counters;
+    for (NetTotals &one : halved) {
+        one.up /= 2;
+        one.down /= 2;
+    }
+    const InterfaceCounters pairs[][2] = {
+        {InterfaceCounters(), counters}, {halved, counters}, {counters, halved}};
+    for (const auto &pair : pairs) {
+        for (const qint64 ms : {0, 1, 1000, 10000}) {
+            SpeedSampler sampler;
+            QString up;
+            QString down;
+            sampler.sample(pair[0], 0, &up, &down);
+            sampler.sample(pair[1], ms, &up, &down);
+            FUZZ_CHECK(shown.match(up).hasMatch() && up.startsWith(QStringLiteral("↑")));
+            FUZZ_CHECK(shown.match(down).hasMatch() && down.startsWith(QStringLiteral("↓")));
+        }
     }
     return 0;
 }

@@ -70,8 +70,6 @@ private slots:
     void garbageAndOverflow();
     void speedText_data();
     void speedText();
-    void sampleText_data();
-    void sampleText();
     void countersPerInterface_data();
     void countersPerInterface();
     void movedPerInterface_data();
@@ -244,6 +242,7 @@ void tst_netstats::speedText_data()
         {"2 MiB", 2 * MiB, "2M"},
         {"12.34 MiB", qint64(12.34 * MiB), "12.33M"},
         {"10 GiB", 10240 * MiB, "10240M"},
+        {"the top less a byte", Top - 1, "8.79609e+12M"},
     };
     const char *arrows[] = {"↑", "↓"};
     for (const char *arrow : arrows) {
@@ -262,41 +261,6 @@ void tst_netstats::speedText()
     QFETCH(QString, text);
 
     QCOMPARE(::speedText(arrow, bytes), text);
-}
-
-void tst_netstats::sampleText_data()
-{
-    QTest::addColumn<QString>("arrow");
-    QTest::addColumn<qint64>("last");
-    QTest::addColumn<qint64>("total");
-    QTest::addColumn<QString>("text");
-
-    const QString up = QStringLiteral("↑");
-    const QString down = QStringLiteral("↓");
-    QTest::newRow("first sample") << up << qint64(0) << qint64(49929038) << "↑0B";
-    QTest::newRow("first sample, down") << down << qint64(0) << qint64(7997520782) << "↓0B";
-    QTest::newRow("nothing found twice") << up << qint64(0) << qint64(0) << "↑0B";
-    QTest::newRow("no change") << up << qint64(58210) << qint64(58210) << "↑0B";
-    QTest::newRow("1023 B more") << up << qint64(58210) << qint64(58210 + 1023) << "↑1023B";
-    QTest::newRow("1.5 MiB more, down")
-        << down << qint64(49929038) << qint64(49929038 + 1536 * KiB) << "↓1.5M";
-    QTest::newRow("beyond 2^32") << up << qint64(5005585200) << qint64(5005585200 + 2047 * KiB)
-                                 << "↑1.99M";
-    QTest::newRow("counters went down") << up << qint64(49929038) << qint64(58210) << "↑0B";
-    QTest::newRow("counters went down, down") << down << qint64(7997520782) << qint64(1) << "↓0B";
-    QTest::newRow("counters went to 0") << up << qint64(58210) << qint64(0) << "↑0B";
-    QTest::newRow("from the top to 1") << up << Top << qint64(1) << "↑0B";
-    QTest::newRow("from 1 to the top") << up << qint64(1) << Top << "↑8.79609e+12M";
-}
-
-void tst_netstats::sampleText()
-{
-    QFETCH(QString, arrow);
-    QFETCH(qint64, last);
-    QFETCH(qint64, total);
-    QFETCH(QString, text);
-
-    QCOMPARE(::sampleText(arrow, last, total), text);
 }
 
 namespace {

@@ -269,10 +269,3 @@ QString speedText(const QString &arrow, qint64 bytes)
         return arrow + QString::number(bytes) + QLatin1Char('B');
     return arrow + QString::number(k) + QLatin1Char('K');
 }
-
-QString sampleText(const QString &arrow, qint64 last, qint64 total)
-{
-    if (last == 0 || total < last)
-        return arrow + QStringLiteral("0B");
-    return speedText(arrow, total - last);
-}

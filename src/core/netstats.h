@@ -45,8 +45,3 @@ qint64 bytesPerSecond(qint64 bytes, qint64 elapsedMs);
 // unit letter ("↑1023B", "↑999K", "↑1.5M"). Megabytes are cut, not rounded,
 // to two decimals.
 QString speedText(const QString &arrow, qint64 bytes);
-
-// The text for a new sample `total` after the previous one `last`. A last of
-// 0 means there was no previous sample, and a total below the last one means
-// an interface went away or its counters were reset: both show as "0B".
-QString sampleText(const QString &arrow, qint64 last, qint64 total);
