@@ -188,21 +188,20 @@ void tst_faults_tools::hangingToolsAreEnded()
     // The real tools again: the very next tick has the right figures, and the
     // traffic since the last good sample shows as one difference.
     fakes.restorePath();
-    const qint64 lastGoodUp = T::lastup(g);
-    const qint64 lastGoodDown = T::lastdown(g);
+    const InterfaceCounters lastGood = T::speeds(g).lastcounters;
     const qint64 lastGoodMs = T::speeds(g).lastms;
     T::tick(g);
     // Per second of the time since the last good sample, the failed ticks'
-    // seconds included.
+    // seconds included; counted interface by interface, as a link that comes
+    // or goes meanwhile moves no bytes.
     const qint64 since = T::speeds(g).lastms - lastGoodMs;
+    const NetTotals moved = movedBetween(lastGood, T::speeds(g).lastcounters);
     const NetTotals now =
         netTotalsFromIpLink(QString::fromUtf8(runReal(QStringLiteral("ip"), {"-s", "link"})));
     const int realPercent = memPercentFromFree(
         QString::fromUtf8(runReal(QStringLiteral("free"), {QStringLiteral("-m")})));
-    QCOMPARE(T::upspeed(g),
-             speedText(QStringLiteral("↑"), bytesPerSecond(T::lastup(g) - lastGoodUp, since)));
-    QCOMPARE(T::downspeed(g), speedText(QStringLiteral("↓"),
-                                        bytesPerSecond(T::lastdown(g) - lastGoodDown, since)));
+    QCOMPARE(T::upspeed(g), speedText(QStringLiteral("↑"), bytesPerSecond(moved.up, since)));
+    QCOMPARE(T::downspeed(g), speedText(QStringLiteral("↓"), bytesPerSecond(moved.down, since)));
     QVERIFY(T::lastup(g) >= up && T::lastup(g) <= now.up);
     QVERIFY(T::lastdown(g) >= down && T::lastdown(g) <= now.down);
     QVERIFY(now.up - T::lastup(g) < 16 * 1024 * 1024);

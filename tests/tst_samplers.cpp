@@ -243,6 +243,7 @@ void tst_samplers::ipFailing()
     T::tick(g);
     const qint64 up = T::lastup(g);
     const qint64 down = T::lastdown(g);
+    const InterfaceCounters lastGood = T::speeds(g).lastcounters;
     QVERIFY(up > 0 && down > 0);
 
     usePathWith(script);
@@ -257,17 +258,18 @@ void tst_samplers::ipFailing()
     QCOMPARE(T::lastdown(g), down);
     QVERIFY(T::mempercent(g) >= 0 && T::mempercent(g) <= 100); // the real free ran
 
-    // The next good sample compares with the last good totals, so the
+    // The next good sample compares with the last good counters, so the
     // traffic of the failed tick shows, per second of the two that passed
-    // (the ticks are a second apart on the sampler's clock).
+    // (the ticks are a second apart on the sampler's clock); counted
+    // interface by interface, as a link that comes or goes meanwhile moves
+    // no bytes.
     fakes.restorePath();
     T::tick(g);
     QVERIFY(T::lastup(g) - up >= 2 * MiB);
     QVERIFY(T::lastdown(g) - down >= 2 * MiB);
-    QCOMPARE(T::upspeed(g),
-             speedText(QStringLiteral("↑"), bytesPerSecond(T::lastup(g) - up, 2000)));
-    QCOMPARE(T::downspeed(g),
-             speedText(QStringLiteral("↓"), bytesPerSecond(T::lastdown(g) - down, 2000)));
+    const NetTotals moved = movedBetween(lastGood, T::speeds(g).lastcounters);
+    QCOMPARE(T::upspeed(g), speedText(QStringLiteral("↑"), bytesPerSecond(moved.up, 2000)));
+    QCOMPARE(T::downspeed(g), speedText(QStringLiteral("↓"), bytesPerSecond(moved.down, 2000)));
     QVERIFY(T::upspeed(g).endsWith(QLatin1Char('M')));
 }
 
