@@ -203,6 +203,12 @@ def start_openbox(desktop):
     desktop.wait_wm("openbox")
 
 
+def start_grey_openbox(desktop):
+    """openbox on a mid grey desktop (a session for Desktop)."""
+    start_openbox(desktop)
+    grey_background(desktop)
+
+
 class Desktop:
     """An X server of the given size with a window manager on it (openbox
     unless `session` says otherwise), and the programs started on it.

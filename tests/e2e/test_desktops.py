@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, PATIENCE, TAB,
+from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, GREY, PATIENCE, TAB,
                      check, grey_background, log, near, start_openbox, wait_until)
 
 SKIP = 77
@@ -137,7 +137,7 @@ def start_gnome_shell(d):
     # the desktop shows.
     def desktop_shown():
         # The left edge: the overview shows the desktop shrunk in its middle.
-        if near(d.screenshot().pixel(2, H // 2), (128, 128, 128), 12):
+        if near(d.screenshot().pixel(2, H // 2), GREY, 12):
             return True
         d.key("Escape")
         return False

@@ -9,8 +9,8 @@ import shutil
 import subprocess
 import sys
 
-from desktop import (GAUGE_H, GAUGE_W, Desktop, Gauge, check, grey_background, log, main,
-                     start_openbox, wait_until)
+from desktop import (GAUGE_H, GAUGE_W, Desktop, Gauge, check, log, main, start_grey_openbox,
+                     wait_until)
 
 SKIP = 77
 W, H = 1024, 768
@@ -40,13 +40,8 @@ def tint2(d, name, position, size):
                    stderr=open(os.path.join(d.root, f"{name}.log"), "w"))
 
 
-def grey_openbox(d):
-    start_openbox(d)
-    grey_background(d)
-
-
 def right_panel():
-    with Desktop(W, H, "freearea-right", session=grey_openbox) as d:
+    with Desktop(W, H, "freearea-right", session=start_grey_openbox) as d:
         tint2(d, "tint2-right", "center right vertical", "100% 40")
         check(wait_until(lambda: d.work_area() == (0, 0, W - 40, H)),
               f"the right panel left the free area {d.work_area()}")
@@ -57,7 +52,7 @@ def right_panel():
 
 
 def bottom_panel_later():
-    with Desktop(W, H, "freearea-bottom", session=grey_openbox) as d:
+    with Desktop(W, H, "freearea-bottom", session=start_grey_openbox) as d:
         g = Gauge(d)
         g.wait_geometry((W - 100, H - 100, GAUGE_W, GAUGE_H))
         tint2(d, "tint2-bottom", "bottom center horizontal", "100% 120")

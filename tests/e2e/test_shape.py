@@ -13,15 +13,10 @@ import subprocess
 import sys
 
 from desktop import (GAUGE_H, GAUGE_W, GREY, SHAPED_LINE, WHOLE_LINE, Desktop, Gauge, check,
-                     grey_background, log, main, near, start_openbox, wait_until)
+                     grey_background, log, main, near, start_grey_openbox, wait_until)
 
 SKIP = 77
 W, H = 1024, 768
-
-
-def grey_openbox(d):
-    start_openbox(d)
-    grey_background(d)
 
 
 def corners(d, gauge):
@@ -59,7 +54,7 @@ def lines(gauge, line):
 
 def at_scale(scale, size):
     def case():
-        with Desktop(W, H, "shape", session=grey_openbox) as d:
+        with Desktop(W, H, "shape", session=start_grey_openbox) as d:
             extra = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}
             g = Gauge(d, extra_env=extra)
             check(wait_until(lambda: g.geometry() and g.geometry()[2:] == size),
@@ -70,7 +65,7 @@ def at_scale(scale, size):
 
 
 def follows_compositor():
-    with Desktop(W, H, "shape-cm", session=grey_openbox) as d:
+    with Desktop(W, H, "shape-cm", session=start_grey_openbox) as d:
         g = Gauge(d)
         g.wait_geometry((W - 100, H - 100, GAUGE_W, GAUGE_H))
         shows_grey(d, g, "before-compositor")
