@@ -318,7 +318,8 @@ class Desktop:
     def start_bus(self, command_prefix=None):
         """A D-Bus session bus for the programs of this desktop, run as
         command_prefix says (as_user()) when given."""
-        bus = self.spawn(list(command_prefix or []) + ["dbus-daemon", "--session", "--nofork", "--print-address=1"], "dbus",
+        bus = self.spawn(list(command_prefix or [])
+                         + ["dbus-daemon", "--session", "--nofork", "--print-address=1"], "dbus",
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         address = bus.stdout.readline().strip()
         check(address, "dbus-daemon did not start")
@@ -349,7 +350,8 @@ class Desktop:
         return env
 
     def run(self, args, check_rc=True, env=None, command_prefix=None):
-        done = subprocess.run(list(command_prefix or []) + args, env=env or self.env(), capture_output=True, text=True, timeout=20)
+        done = subprocess.run(list(command_prefix or []) + args, env=env or self.env(),
+                              capture_output=True, text=True, timeout=20)
         if check_rc:
             check(done.returncode == 0, f"{' '.join(args)} failed: {done.stderr.strip()}")
         return done.stdout
