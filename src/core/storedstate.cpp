@@ -58,9 +58,9 @@ StoredState storedState(const QVariant &geometry, const QVariant &side, const QV
 StoreHome storeHome(const QString &xdgConfigHome, const QString &home,
                     const QString &passwordHome)
 {
+    // An absolute path other than the root ("/", "//", "/./").
     const auto usable = [](const QString &dir) {
-        return dir.startsWith(QLatin1Char('/')) && !QDir::cleanPath(dir).isEmpty()
-               && QDir::cleanPath(dir) != QLatin1String("/");
+        return dir.startsWith(QLatin1Char('/')) && QDir::cleanPath(dir) != QLatin1String("/");
     };
     if (!xdgConfigHome.isEmpty() || usable(home))
         return {StoreHome::Toolkit, QString()};

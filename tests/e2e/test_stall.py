@@ -2,8 +2,8 @@
 """A gauge stopped for some seconds (SIGSTOP, as a suspended or overloaded
 machine stops it) shows the rate once it runs again, not the sum of the
 seconds it missed. A stand-in `ip` prints counters that grow by 1 MiB for
-each second of the wall clock; the speeds are read as a screen reader reads
-them, from the gauge's accessible description."""
+each second from its first run to its own start; the speeds are read as a
+screen reader reads them, from the gauge's accessible description."""
 
 import os
 import re
@@ -16,12 +16,17 @@ from desktop import Desktop, Gauge, check, log, main, wait_until
 MIB = 1 << 20
 
 # lo's block as this machine's iproute2 prints it, its byte counters those
-# of a link that has moved 1 MiB each second since the time in "start".
+# of a link that has moved 1 MiB each second since the first run started.
+# A run is timed by when its process started (/proc/PID/stat, in clock ticks
+# since boot), as the gauge times a sample by when it starts ip: however long
+# the shell and its commands then take on a busy machine, the counters are
+# those of that moment.
 IP = r"""#!/bin/sh
 echo run >> "DIR/ip.runs"
-now=$(date +%s%N)
+started=$(awk '{print $22}' /proc/$$/stat)
+[ -f "DIR/start" ] || echo "$started" > "DIR/start"
 start=$(cat "DIR/start")
-bytes=$(( (now - start) / 1000 * 1048576 / 1000000 + 5000 ))
+bytes=$(( (started - start) * 1048576 / $(getconf CLK_TCK) + 5000 ))
 cat <<END
 1: lo: <LOOPBACK,UP,LOWER_UP> mtu 65536 qdisc noqueue state UNKNOWN mode DEFAULT group default qlen 1000
     link/loopback 00:00:00:00:00:00 brd 00:00:00:00:00:00
@@ -50,8 +55,6 @@ def test_stopped_gauge():
     with Desktop(1024, 768, "stall") as d:
         fake = os.path.join(d.root, "fakeip")
         os.makedirs(fake)
-        with open(os.path.join(fake, "start"), "w") as f:
-            f.write(str(time.time_ns()))
         path = os.path.join(fake, "ip")
         with open(path, "w") as f:
             f.write(IP.replace("DIR", fake))
