@@ -167,6 +167,13 @@ void benchTick(monitot &gauge)
 // its megabyte line costs about what a normal output does; the network and
 // process parsers read every character, a bounded number of times each, so a
 // kilobyte of hostile text costs about what a kilobyte of normal text does.
+// The parse of `ip -s link` a tick runs: the counters interface by
+// interface.
+qint64 ipLinkUp(const QString &text)
+{
+    return sumCounters(interfaceCountersFromIpLink(text)).up;
+}
+
 void benchHostile(const QString &ip, const QString &free, const QString &ps)
 {
     volatile qint64 sink = 0;
@@ -183,7 +190,7 @@ void benchHostile(const QString &ip, const QString &free, const QString &ps)
 
     // Per kilobyte of text, against this machine's own output.
     auto perKiB = [](double ns, const QString &text) { return ns / (text.size() / 1024.0); };
-    const double ipNs = perKiB(nsPerCall([&] { sink = sink + netTotalsFromIpLink(ip).up; }), ip);
+    const double ipNs = perKiB(nsPerCall([&] { sink = sink + ipLinkUp(ip); }), ip);
     const QString digits(megabyte, QLatin1Char('7'));
     const QList<QPair<QString, QString>> ipCases = {
         {QStringLiteral("a 1 MB line of digits before the output"), digits + '\n' + ip},
@@ -197,7 +204,7 @@ void benchHostile(const QString &ip, const QString &free, const QString &ps)
     for (const auto &hostile : ipCases) {
         const QString &text = hostile.second;
         const double ns =
-            perKiB(nsPerCall([&] { sink = sink + netTotalsFromIpLink(text).up; }, 5), text);
+            perKiB(nsPerCall([&] { sink = sink + ipLinkUp(text); }, 5), text);
         row(QStringLiteral("Parse `ip -s link`, %1, ns per KiB (floor: this machine's output)")
                 .arg(hostile.first),
             fixed(ns, 0), fixed(ipNs, 0), ratioText(ns, ipNs), QStringLiteral("≤ 10 ×"),
@@ -239,18 +246,18 @@ void benchParsers()
     const QString machine = QString::fromUtf8(
         runOnce(QStringLiteral("ip"), {QStringLiteral("-s"), QStringLiteral("link")}));
     const int machineLinks = machine.count(QStringLiteral("    link/"));
-    const double machineNs = nsPerCall([&] { sink = sink + netTotalsFromIpLink(machine).up; });
+    const double machineNs = nsPerCall([&] { sink = sink + ipLinkUp(machine); });
 
     qint64 up = 0, down = 0;
     const QString generated = generatedIpLink(200, &up, &down);
-    const NetTotals found = netTotalsFromIpLink(generated);
+    const NetTotals found = sumCounters(interfaceCountersFromIpLink(generated));
     if (found.up != up || found.down != down)
         fail(QStringLiteral("the network parse gives %1/%2 on the generated text, not %3/%4")
                  .arg(found.up)
                  .arg(found.down)
                  .arg(up)
                  .arg(down));
-    const double generatedNs = nsPerCall([&] { sink = sink + netTotalsFromIpLink(generated).up; });
+    const double generatedNs = nsPerCall([&] { sink = sink + ipLinkUp(generated); });
 
     const QString free = QString::fromUtf8(runOnce(QStringLiteral("free"), {QStringLiteral("-m")}));
     const double freeNs = nsPerCall([&] { sink = sink + memPercentFromFree(free); });
