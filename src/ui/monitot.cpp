@@ -17,7 +17,6 @@
 #include "theme.h"
 #include "toolrun.h"
 #include "warningbox.h"
-#include "windowstates.h"
 #include "xwindowsystem.h"
 
 #include <QAction>
@@ -537,7 +536,7 @@ void monitot::openprocesses()
     killer->activateWindow();
     // Asked for from a key of the desktop, by another process: some window
     // managers hold back an application's own request.
-    activateAsAsked(killer->winId());
+    windows->activateAsAsked(killer->winId());
 }
 
 void monitot::mousePressEvent(QMouseEvent *event)
