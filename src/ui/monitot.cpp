@@ -210,14 +210,20 @@ void monitot::feed(DockInput input)
     input.popupShown = killer->isVisible();
     input.current = geometry();
     const DockStep next = step(dock, input);
-    dock = next.state;
-    const bool redraw = side != dock.side || showall != dock.showall;
-    side = dock.side;
-    showall = dock.showall;
+    const bool redraw = takedock(next.state);
     for (const DockCommand &command : next.commands)
         carryout(command);
     if (redraw)
         update();
+}
+
+bool monitot::takedock(const DockState &state)
+{
+    const bool changed = state.side != side || state.showall != showall;
+    dock = state;
+    side = dock.side;
+    showall = dock.showall;
+    return changed;
 }
 
 void monitot::carryout(const DockCommand &command)
@@ -604,7 +610,7 @@ void monitot::animationfinished()
 
 void monitot::poscheck()
 {
-    dock = initialDock(geometry(), static_cast<Side>(side), showall, screenLayout());
+    takedock(initialDock(geometry(), static_cast<Side>(side), showall, screenLayout()));
     move(dock.place.topLeft());
     installEventFilter(this);
 }
