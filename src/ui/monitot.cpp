@@ -210,11 +210,15 @@ void monitot::feed(DockInput input)
     input.popupShown = killer->isVisible();
     input.current = geometry();
     const DockStep next = step(dock, input);
-    const bool redraw = takedock(next.state);
+    const bool refaced = takedock(next.state);
     for (const DockCommand &command : next.commands)
         carryout(command);
-    if (redraw)
+    // A fold that ends, or a tab drawn unfolded, changes the face alone: it
+    // is cut and drawn anew, at the size the commands left.
+    if (refaced) {
+        reshape();
         update();
+    }
 }
 
 bool monitot::takedock(const DockState &state)
@@ -271,9 +275,6 @@ void monitot::carryout(const DockCommand &command)
         break;
     case DockCommand::Log:
         qCDebug(lcFerrowisp).noquote() << command.text;
-        break;
-    case DockCommand::Redraw:
-        update();
         break;
     }
 }
@@ -399,8 +400,6 @@ void monitot::resizeEvent(QResizeEvent *event)
 
 void monitot::paintEvent(QPaintEvent *event)
 {
-    // A fold that ends, or a tab drawn unfolded, changes the face alone.
-    reshape();
     const GaugeFace face = gaugeFace(side, showall);
     QFont font;
     QPainter painter(this);
@@ -456,6 +455,9 @@ void monitot::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         windows->keepOffTaskbar(winId());
         windows->chooseWindowType(windowHandle(), windows->windowManager());
+        // On a monitor of another scale the cut is made afresh.
+        connect(windowHandle(), &QWindow::screenChanged, this, &monitot::reshape,
+                Qt::UniqueConnection);
         reshape();
     }
     QWidget::showEvent(event);
@@ -621,6 +623,8 @@ void monitot::followscreens()
     input.kind = DockInput::ScreensChanged;
     input.screens = screenLayout();
     feed(input);
+    // The gauge's monitor may have changed its scale.
+    reshape();
 }
 
 void monitot::readset()

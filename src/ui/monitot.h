@@ -75,7 +75,8 @@ private slots:
     void managerchanged(const QString &manager);
     // Cuts the window to what it draws where no compositing manager runs
     // (the translucent corners would be black), and uncuts it where one
-    // does. Nothing to do while the face, the size and the compositor stay.
+    // does. Called wherever the face, the size, the scale or the compositor
+    // may change; nothing to do while they stay.
     void reshape();
 
 private:

@@ -31,13 +31,14 @@ struct TestAccess
         };
     }
     // The side and drawing, read as drawn and set in the dock state, which
-    // the drawing follows.
+    // the drawing and the window's cut follow.
     static void setFace(monitot &g, int side, bool showall)
     {
         DockState state = g.dock;
         state.side = static_cast<Side>(side);
         state.showall = showall;
         g.takedock(state);
+        g.reshape();
     }
     struct SideRef
     {
