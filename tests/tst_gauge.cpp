@@ -13,11 +13,9 @@
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
-#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -146,25 +144,18 @@ void tst_gauge::firstTickSamplesNetwork()
 
 // A tick that comes late, the event loop held up meanwhile, is followed by
 // the next a whole second later, not on the timer's old beat a moment after
-// it: the speeds are rates over the time between two samples.
+// it: the speeds are rates over the time between two samples. Each tick
+// starts the one-second timer afresh as it ends: stopped, then ticked by
+// hand, it runs again.
 void tst_gauge::lateTickKeepsSecond()
 {
     monitot g(nullptr);
-    QVector<qint64> ends; // when each tick ended
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(TestAccess::timer(g), &QTimer::timeout,
-                     [&] { ends.append(clock.elapsed()); });
-    QTRY_VERIFY_WITH_TIMEOUT(ends.size() >= 1, 20000);
-    // Held up 1.5 s, a tenth of a second after a tick: the next tick comes
-    // half a second late.
-    QTimer::singleShot(100, [] { QThread::msleep(1500); });
-    const int late = ends.size() + 1;
-    QTRY_VERIFY_WITH_TIMEOUT(ends.size() >= late + 1, 20000);
-    const qint64 gap = ends.at(late) - ends.at(late - 1);
-    // On the old beat it would be some 400 ms; a timer may fire 5 % early.
-    QVERIFY2(gap >= 900, qPrintable(QStringLiteral("the tick after a late one came %1 ms later")
-                                        .arg(gap)));
+    QTimer *timer = TestAccess::timer(g);
+    timer->stop();
+    QVERIFY(tick(g));
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(!timer->isSingleShot());
 }
 
 // A tab runs no network tool: the texts stay, and the next sample after

@@ -181,7 +181,7 @@ void tst_shape::cutToWhatItDraws()
 }
 
 // A tab drawn unfolded (one dragged off its edge and back) changes its face
-// and not its size: the cut follows at the next paint.
+// and not its size: the cut follows the face.
 void tst_shape::followsTheFaceAlone()
 {
     FakeCompositor compositor;

@@ -101,12 +101,9 @@ void fold(DockState &state, const QRect &current, Commands &out)
         return;
     }
     if (f.from == f.to && !state.moving) {
-        // Already the tab. It is drawn as one unless it was docked at tab
-        // size while drawn unfolded (a tab dragged off its edge and back).
-        if (state.showall) {
-            state.showall = false;
-            out.append(command(DockCommand::Redraw));
-        }
+        // Already the tab, drawn as one from now on: it may have been drawn
+        // unfolded, docked at tab size (a tab dragged off its edge and back).
+        state.showall = false;
         return;
     }
     state.showall = true;
@@ -115,8 +112,6 @@ void fold(DockState &state, const QRect &current, Commands &out)
 
 void unfold(DockState &state, Commands &out)
 {
-    if (!state.showall)
-        out.append(command(DockCommand::Redraw));
     state.showall = true;
     Fold f;
     if (!unfoldRects(state.side, state.place, &f) || f.from == f.to)
@@ -200,7 +195,6 @@ void follow(DockState &state, const DockInput &input, Commands &out)
     if (state.side == Floating && !whole(place)) {
         place.setSize(place.size().expandedTo(QSize(gaugeWidth, gaugeHeight)));
         state.showall = true;
-        out.append(command(DockCommand::Redraw));
     }
     state.place = place;
     if (place != input.current)

@@ -109,7 +109,6 @@ struct DockCommand
         FinishAnimation, // jump to the end of the running one
         ChooseWindowType, // for the window manager `text`
         Log,       // `text`
-        Redraw,
     };
     Kind kind = Log;
     QRect rect;

@@ -17,7 +17,6 @@
 #include "theme.h"
 #include "toolrun.h"
 #include "warningbox.h"
-#include "windowstates.h"
 #include "xwindowsystem.h"
 
 #include <QAction>
@@ -211,14 +210,24 @@ void monitot::feed(DockInput input)
     input.popupShown = killer->isVisible();
     input.current = geometry();
     const DockStep next = step(dock, input);
-    dock = next.state;
-    const bool redraw = side != dock.side || showall != dock.showall;
-    side = dock.side;
-    showall = dock.showall;
+    const bool refaced = takedock(next.state);
     for (const DockCommand &command : next.commands)
         carryout(command);
-    if (redraw)
+    // A fold that ends, or a tab drawn unfolded, changes the face alone: it
+    // is cut and drawn anew, at the size the commands left.
+    if (refaced) {
+        reshape();
         update();
+    }
+}
+
+bool monitot::takedock(const DockState &state)
+{
+    const bool changed = state.side != side || state.showall != showall;
+    dock = state;
+    side = dock.side;
+    showall = dock.showall;
+    return changed;
 }
 
 void monitot::carryout(const DockCommand &command)
@@ -266,9 +275,6 @@ void monitot::carryout(const DockCommand &command)
         break;
     case DockCommand::Log:
         qCDebug(lcFerrowisp).noquote() << command.text;
-        break;
-    case DockCommand::Redraw:
-        update();
         break;
     }
 }
@@ -394,8 +400,6 @@ void monitot::resizeEvent(QResizeEvent *event)
 
 void monitot::paintEvent(QPaintEvent *event)
 {
-    // A fold that ends, or a tab drawn unfolded, changes the face alone.
-    reshape();
     const GaugeFace face = gaugeFace(side, showall);
     QFont font;
     QPainter painter(this);
@@ -451,6 +455,9 @@ void monitot::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         windows->keepOffTaskbar(winId());
         windows->chooseWindowType(windowHandle(), windows->windowManager());
+        // On a monitor of another scale the cut is made afresh.
+        connect(windowHandle(), &QWindow::screenChanged, this, &monitot::reshape,
+                Qt::UniqueConnection);
         reshape();
     }
     QWidget::showEvent(event);
@@ -537,7 +544,7 @@ void monitot::openprocesses()
     killer->activateWindow();
     // Asked for from a key of the desktop, by another process: some window
     // managers hold back an application's own request.
-    activateAsAsked(killer->winId());
+    windows->activateAsAsked(killer->winId());
 }
 
 void monitot::mousePressEvent(QMouseEvent *event)
@@ -605,7 +612,7 @@ void monitot::animationfinished()
 
 void monitot::poscheck()
 {
-    dock = initialDock(geometry(), static_cast<Side>(side), showall, screenLayout());
+    takedock(initialDock(geometry(), static_cast<Side>(side), showall, screenLayout()));
     move(dock.place.topLeft());
     installEventFilter(this);
 }
@@ -616,6 +623,8 @@ void monitot::followscreens()
     input.kind = DockInput::ScreensChanged;
     input.screens = screenLayout();
     feed(input);
+    // The gauge's monitor may have changed its scale.
+    reshape();
 }
 
 void monitot::readset()

@@ -75,13 +75,17 @@ private slots:
     void managerchanged(const QString &manager);
     // Cuts the window to what it draws where no compositing manager runs
     // (the translucent corners would be black), and uncuts it where one
-    // does. Nothing to do while the face, the size and the compositor stay.
+    // does. Called wherever the face, the size, the scale or the compositor
+    // may change; nothing to do while they stay.
     void reshape();
 
 private:
     void setup();
     // Feeds `input` to the dock state machine and carries out what it says.
     void feed(DockInput input);
+    // Takes `state` as the dock state; `side` and `showall` follow it.
+    // Whether either changed.
+    bool takedock(const DockState &state);
     void carryout(const DockCommand &command);
     void openpopup();
     void getnetspeed();
@@ -105,8 +109,8 @@ private:
     QString downspeed;
     QString readouttext; // the figures as last drawn, for screen readers
     DockState dock;
-    int side;     // as drawn: the dock state's, after each step
-    bool showall;
+    int side;     // as drawn: read from the store, then the dock state's,
+    bool showall; // set by takedock() alone
     ToolProcess *process;
     QTimer *timer;
     SpeedSampler speeds; // lastup and lastdown: the byte totals of the last sample

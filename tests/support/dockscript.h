@@ -20,8 +20,7 @@
 // popup (the process window is open), foreign (another program's window is
 // active), own RECT (one of the program's windows).
 // Commands: animate RECT > RECT, place RECT, store, ask MS, cancel,
-// askplace MS, open, close, finish, type NAME. Log lines and redraws are
-// left out.
+// askplace MS, open, close, finish, type NAME. Log lines are left out.
 
 #include "dockstate.h"
 
@@ -102,7 +101,7 @@ inline PointerReport::Over toOver(const QString &text)
     return PointerReport::Unknown;
 }
 
-// The commands as a script writes them; log lines and redraws left out.
+// The commands as a script writes them; log lines left out.
 inline QString commands(const QVector<DockCommand> &list)
 {
     QStringList out;
@@ -139,7 +138,6 @@ inline QString commands(const QVector<DockCommand> &list)
             out << QStringLiteral("type %1").arg(c.text);
             break;
         case DockCommand::Log:
-        case DockCommand::Redraw:
             break;
         }
     }

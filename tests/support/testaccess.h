@@ -30,15 +30,23 @@ struct TestAccess
             return ms += 1000;
         };
     }
-    // The side and drawing, read as drawn and set in the dock state too.
+    // The side and drawing, read as drawn and set in the dock state, which
+    // the drawing and the window's cut follow.
+    static void setFace(monitot &g, int side, bool showall)
+    {
+        DockState state = g.dock;
+        state.side = static_cast<Side>(side);
+        state.showall = showall;
+        g.takedock(state);
+        g.reshape();
+    }
     struct SideRef
     {
         monitot &g;
         operator int() const { return g.side; }
         SideRef &operator=(int side)
         {
-            g.side = side;
-            g.dock.side = static_cast<Side>(side);
+            setFace(g, side, g.showall);
             return *this;
         }
     };
@@ -48,8 +56,7 @@ struct TestAccess
         operator bool() const { return g.showall; }
         ShowallRef &operator=(bool showall)
         {
-            g.showall = showall;
-            g.dock.showall = showall;
+            setFace(g, g.side, showall);
             return *this;
         }
     };
