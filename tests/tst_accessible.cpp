@@ -7,6 +7,7 @@
 #include "faketools.h"
 #include "monitorwindow.h"
 #include "monitot.h"
+#include "procfs.h"
 #include "testaccess.h"
 
 #include <QAccessible>
@@ -406,8 +407,7 @@ void tst_accessible::deleteKills()
         QTest::keyClick(table, Qt::Key(key));
     QCOMPARE(TestAccess::killlist(*window), (QStringList{"6758", "6759"}));
     QProcess sleeper;
-    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-    QVERIFY(sleeper.waitForStarted());
+    QVERIFY(startSleeps({&sleeper}));
     const QString live = QString::number(sleeper.processId());
     TestAccess::ticks(*window).append({live, processStartTime(live)});
     TestAccess::pidfds(*window) = false;

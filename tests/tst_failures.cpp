@@ -165,8 +165,7 @@ void tst_failures::killWarning()
         } else {
             auto *sleeper = new QProcess;
             sleepers << sleeper;
-            sleeper->start(QStringLiteral("sleep"), {QStringLiteral("600")});
-            QVERIFY(sleeper->waitForStarted(30000));
+            QVERIFY(startSleeps({sleeper}));
             pid = QString::number(sleeper->processId());
             listed << pid;
         }

@@ -7,6 +7,7 @@
 // so that it and whatever it started can be found in /proc.
 #include "faketools.h"
 #include "monitorwindow.h"
+#include "procfs.h"
 #include "testaccess.h"
 
 #include <QElapsedTimer>
@@ -237,10 +238,7 @@ void tst_faults_ps::hostilePidsNeverReachKill()
     // `kill` tool as where the kernel has no pidfds.
     QProcess first;
     QProcess second;
-    for (QProcess *sleeper : {&first, &second}) {
-        sleeper->start(QStringLiteral("sleep"), {QStringLiteral("600")});
-        QVERIFY(sleeper->waitForStarted());
-    }
+    QVERIFY(startSleeps({&first, &second}));
     const QByteArray one = QByteArray::number(first.processId());
     const QByteArray two = QByteArray::number(second.processId());
     T::pidfds(*window) = false;
@@ -282,8 +280,7 @@ void tst_faults_ps::failingKill()
     // A process of our own to kill for real: its pid cannot be reused while
     // it is not reaped. One beyond the kernel's largest pid cannot exist.
     QProcess victim;
-    victim.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-    QVERIFY(victim.waitForStarted());
+    QVERIFY(startSleeps({&victim}));
     const QString victimPid = QString::number(victim.processId());
     QFile maxFile(QStringLiteral("/proc/sys/kernel/pid_max"));
     QVERIFY(maxFile.open(QIODevice::ReadOnly));

@@ -163,10 +163,7 @@ void tst_kill::argumentsReachingKill()
 
     QProcess live1;
     QProcess live2;
-    for (QProcess *sleeper : {&live1, &live2}) {
-        sleeper->start(QStringLiteral("sleep"), {QStringLiteral("600")});
-        QVERIFY(sleeper->waitForStarted());
-    }
+    QVERIFY(startSleeps({&live1, &live2}));
     const QString pid1 = QString::number(live1.processId());
     const QString pid2 = QString::number(live2.processId());
     killlist.replaceInStrings(QStringLiteral("live1"), pid1);
@@ -196,8 +193,7 @@ void tst_kill::hangingKill()
                      "echo $! > \"$dir/sleep.pid\"\n"
                      "wait\n"));
     QProcess ticked;
-    ticked.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-    QVERIFY(ticked.waitForStarted());
+    QVERIFY(startSleeps({&ticked}));
     TestAccess::setKilllist(*window, QStringList{QString::number(ticked.processId())});
     TestAccess::pidfds(*window) = false;
 
@@ -235,10 +231,7 @@ void tst_kill::otherProcessNotSignalled()
 
     QProcess newcomer;
     QProcess other;
-    for (QProcess *sleeper : {&newcomer, &other}) {
-        sleeper->start(QStringLiteral("sleep"), {QStringLiteral("600")});
-        QVERIFY(sleeper->waitForStarted());
-    }
+    QVERIFY(startSleeps({&newcomer, &other}));
     const QString reused = QString::number(newcomer.processId());
     const QString alive = QString::number(other.processId());
     const qint64 start = processStartTime(reused);

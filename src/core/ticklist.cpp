@@ -7,12 +7,7 @@ bool operator==(const TickedProcess &a, const TickedProcess &b)
 
 bool sameProcess(const TickedProcess &ticked, const QString &pid, qint64 start)
 {
-    return ticked.start >= 0 && ticked.start == start && ticked.pid == pid;
-}
-
-bool sameRow(const TickedProcess &ticked, const QString &pid, qint64 start)
-{
-    return ticked.start == start && ticked.pid == pid;
+    return ticked.start >= 0 && ticked == TickedProcess{pid, start};
 }
 
 qint64 runningStartTime(const QByteArray &stat)
@@ -42,13 +37,11 @@ qint64 runningStartTime(const QByteArray &stat)
 bool carryTick(const QVector<TickedProcess> &ticked, const QString &pid, qint64 start,
                QVector<TickedProcess> *kept)
 {
-    for (const TickedProcess &process : ticked) {
-        if (sameRow(process, pid, start)) {
-            kept->append(process);
-            return true;
-        }
-    }
-    return false;
+    const TickedProcess row{pid, start};
+    if (!ticked.contains(row))
+        return false;
+    kept->append(row);
+    return true;
 }
 
 QVector<TickedProcess> toggledTick(QVector<TickedProcess> ticked, const QString &pid,

@@ -19,6 +19,9 @@ struct TickedProcess
     qint64 start = -1;
 };
 
+// The same pid and the same start time: a refreshed row shows the ticked
+// process, where an ended process's row (-1) stays the row of that ended
+// process.
 bool operator==(const TickedProcess &a, const TickedProcess &b);
 
 // Whether the running process `pid`, started at `start`, is the ticked
@@ -26,11 +29,6 @@ bool operator==(const TickedProcess &a, const TickedProcess &b);
 // time. A tick made on a process that had already ended is no running
 // process's.
 bool sameProcess(const TickedProcess &ticked, const QString &pid, qint64 start);
-
-// Whether a refreshed row of `pid`, started at `start`, shows the ticked
-// process `ticked`: the same pid and the same start time, where an ended
-// process's row (-1) stays the row of that ended process.
-bool sameRow(const TickedProcess &ticked, const QString &pid, qint64 start);
 
 // The start time of a process that still runs, from the text of its
 // /proc/PID/stat:

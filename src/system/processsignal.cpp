@@ -40,33 +40,38 @@ bool stillRunning(const TickedProcess &process)
 
 SignalResult terminateProcess(const TickedProcess &process)
 {
+    const auto refused = [&process](KillFailure why, int error = 0) {
+        return SignalResult{SignalOutcome::Refused,
+                            {process.pid, why,
+                             error ? QString::fromLocal8Bit(strerror(error)) : QString()}};
+    };
     bool ok = false;
     const int pid = process.pid.toInt(&ok);
     if (!ok || pid <= 0)
-        return {SignalOutcome::Ended, QString()};
+        return refused(KillFailure::Ended);
 
     PidFd handle;
     handle.fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (handle.fd < 0) {
         const int error = errno;
         if (error == ESRCH)
-            return {SignalOutcome::Ended, QString()};
+            return refused(KillFailure::Ended);
         if (error == ENOSYS)
-            return {SignalOutcome::NoPidfd, QString()};
-        return {SignalOutcome::Failed, QString::fromLocal8Bit(strerror(error))};
+            return {SignalOutcome::NoPidfd, {}};
+        return refused(KillFailure::Other, error);
     }
     // The pidfd names the process that held the pid when it was taken: if
     // that is still the ticked one now, it is the one signalled below.
     if (!stillRunning(process))
-        return {SignalOutcome::Ended, QString()};
+        return refused(KillFailure::Ended);
     if (syscall(SYS_pidfd_send_signal, handle.fd, SIGTERM, nullptr, 0) == 0)
-        return {SignalOutcome::Sent, QString()};
+        return {SignalOutcome::Sent, {}};
     const int error = errno;
     if (error == ESRCH)
-        return {SignalOutcome::Ended, QString()};
+        return refused(KillFailure::Ended);
     if (error == EPERM)
-        return {SignalOutcome::NotPermitted, QString()};
+        return refused(KillFailure::NotPermitted);
     if (error == ENOSYS)
-        return {SignalOutcome::NoPidfd, QString()};
-    return {SignalOutcome::Failed, QString::fromLocal8Bit(strerror(error))};
+        return {SignalOutcome::NoPidfd, {}};
+    return refused(KillFailure::Other, error);
 }

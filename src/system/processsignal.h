@@ -1,5 +1,6 @@
 #pragma once
 
+#include "killpids.h"
 #include "ticklist.h"
 
 #include <QString>
@@ -10,17 +11,17 @@ qint64 processStartTime(const QString &pid);
 
 // What became of a ticked process asked to end.
 enum class SignalOutcome {
-    Sent,         // it got SIGTERM
-    Ended,        // it had already ended, or its pid is another process's now
-    NotPermitted, // it belongs to another user
-    Failed,       // any other refusal, in `reason`
-    NoPidfd,      // the kernel has no pidfd_open (before 5.3): nothing was sent
+    Sent,    // it got SIGTERM
+    Refused, // it was not signalled, for `refusal`'s reason
+    NoPidfd, // the kernel has no pidfd_open (before 5.3): nothing was sent
 };
 
 struct SignalResult
 {
-    SignalOutcome outcome = SignalOutcome::Failed;
-    QString reason; // the system's words for Failed
+    SignalOutcome outcome = SignalOutcome::Refused;
+    // For Refused: Ended (it had already ended, or its pid is another
+    // process's now), NotPermitted, or Other in the system's words.
+    KillRefusal refusal;
 };
 
 // Sends SIGTERM to `process` through a pidfd: the pidfd is taken first and

@@ -290,21 +290,14 @@ void monitorwindow::on_pushButton_clicked()
     for (const TickedProcess &ticked : qAsConst(killlist)) {
         if (!valid.contains(ticked.pid))
             continue;
-        SignalResult result{SignalOutcome::NoPidfd, QString()};
-        if (pidfds)
-            result = terminateProcess(ticked);
+        const SignalResult result =
+            pidfds ? terminateProcess(ticked) : SignalResult{SignalOutcome::NoPidfd, {}};
         switch (result.outcome) {
         case SignalOutcome::Sent:
             signalled.append(ticked.pid);
             break;
-        case SignalOutcome::Ended:
-            refusals.append({ticked.pid, KillFailure::Ended, QString()});
-            break;
-        case SignalOutcome::NotPermitted:
-            refusals.append({ticked.pid, KillFailure::NotPermitted, QString()});
-            break;
-        case SignalOutcome::Failed:
-            refusals.append({ticked.pid, KillFailure::Other, result.reason});
+        case SignalOutcome::Refused:
+            refusals.append(result.refusal);
             break;
         case SignalOutcome::NoPidfd:
             if (stillRunning(ticked))

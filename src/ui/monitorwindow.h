@@ -31,6 +31,10 @@ public:
 
     // Stops the refresh and hides the window.
     void stop_hide();
+    // Raises the shown window and asks for the keyboard focus, by the
+    // toolkit and as a key of the desktop would: some window managers hold
+    // back an application's own request.
+    void takefocus();
 
 public slots:
     bool getinfo();
@@ -66,8 +70,6 @@ private:
     void sortby(ProcessOrder order);
     // Says how many processes the kill reached, and warns of those it did not.
     void tellkilled(int killed, const QVector<KillRefusal> &refusals);
-    // Raises the shown window and asks for the keyboard focus.
-    void takefocus();
     // Makes a screen reader say the new state of a tick set with the keys.
     void telltick(QTableWidgetItem *box);
     // Sends screen readers the focus on a cell, or (StateChanged) the change

@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
 
 // Present in /proc and not yet a zombie waiting for its parent. The state
 // follows the name: "1234 (name) S 1 ...", and the name may hold ")".
@@ -85,4 +88,17 @@ inline bool readMeminfo(qint64 *total, qint64 *available)
             m.captured(2).toLongLong();
     }
     return *total > 0 && *available >= 0;
+}
+
+// Starts each of `sleepers` on a ten-minute sleep: processes of the test's
+// own, to list, tick and kill; a QProcess ends its sleep when it goes. False
+// when one did not start.
+inline bool startSleeps(std::initializer_list<QProcess *> sleepers)
+{
+    for (QProcess *sleeper : sleepers) {
+        sleeper->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        if (!sleeper->waitForStarted())
+            return false;
+    }
+    return true;
 }
