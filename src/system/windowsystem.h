@@ -54,12 +54,6 @@ public:
     // every screen edge under the window manager `manager`.
     virtual void chooseWindowType(QWindow *window, const QString &manager) = 0;
 
-    // Gives `window` the keyboard focus at once, as the user asked for it
-    // right now (a key of the desktop's, sent by another process): asked so
-    // that a window manager that holds back an application's own request
-    // grants it.
-    virtual void activateAsAsked(WId window) = 0;
-
 signals:
     // Button `button` (X's numbering: 1 left, 2 middle, 3 right, 4 to 7 the
     // wheel) went down with the pointer at `pos`.

@@ -258,11 +258,6 @@ void XWindowSystem::chooseWindowType(QWindow *window, const QString &name)
     allowFlushEdges(window, name);
 }
 
-void XWindowSystem::activateAsAsked(WId window)
-{
-    ::activateAsAsked(window);
-}
-
 bool XWindowSystem::nativeEventFilter(const QByteArray &type, void *message, long *)
 {
     if (type != "xcb_generic_event_t")

@@ -27,7 +27,6 @@ public:
     void watchPresses(bool on) override;
     void keepOffTaskbar(WId window) override;
     void chooseWindowType(QWindow *window, const QString &manager) override;
-    void activateAsAsked(WId window) override;
 
     // Requests that waited for the server's answer, since the start: what
     // the program costs the server while it runs.

@@ -540,11 +540,10 @@ void monitot::openprocesses()
         // for from the keyboard, whose keys act on the table.
         table->setFocus(Qt::OtherFocusReason);
     }
-    killer->raise();
-    killer->activateWindow();
-    // Asked for from a key of the desktop, by another process: some window
-    // managers hold back an application's own request.
-    windows->activateAsAsked(killer->winId());
+    // Asked for from a key of the desktop, by another process: raised and
+    // activated as a pager asks, since some window managers hold back an
+    // application's own request.
+    killer->takefocus();
 }
 
 void monitot::mousePressEvent(QMouseEvent *event)

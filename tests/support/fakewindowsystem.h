@@ -57,7 +57,6 @@ public:
     void watchPresses(bool on) override { watching = on; }
     void keepOffTaskbar(WId) override {}
     void chooseWindowType(QWindow *, const QString &manager) override { chosen << manager; }
-    void activateAsAsked(WId) override {}
 
     // Another manager takes over.
     void replace(const QString &manager)
