@@ -80,6 +80,18 @@ def wait_until(predicate, timeout=PATIENCE, step=0.05):
         time.sleep(step)
 
 
+def holds(predicate, seconds=0.6):
+    """Whether predicate() is true now and stays true across `seconds`: for
+    a state that must last, once what could change it has happened."""
+    end = time.monotonic() + seconds
+    while True:
+        if not predicate():
+            return False
+        if time.monotonic() >= end:
+            return True
+        time.sleep(0.1)
+
+
 def write_figures(path, percent):
     """Writes, in the form of procps-ng's `free -m`, a memory of `percent` in
     use, for a fake free that prints the file (FERROWISP_E2E_FREE)."""

@@ -20,7 +20,7 @@ import sys
 import time
 
 from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, GREY, PATIENCE, TAB,
-                     check, grey_background, log, near, start_openbox, wait_until)
+                     check, grey_background, holds, log, near, start_openbox, wait_until)
 
 SKIP = 77
 W, H = 1024, 768
@@ -324,18 +324,6 @@ class Steps:
     def not_here(self, title, reason):
         """A step this desktop cannot offer, in the log with why."""
         log(f"n/a  step '{title}': {reason}")
-
-
-def holds(predicate, seconds=0.6):
-    """Whether predicate() is true now and stays true across `seconds`: for
-    a state that must last, once what could change it has happened."""
-    end = time.monotonic() + seconds
-    while True:
-        if not predicate():
-            return False
-        if time.monotonic() >= end:
-            return True
-        time.sleep(0.1)
 
 
 def inside(rect, area):
