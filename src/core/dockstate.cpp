@@ -59,6 +59,15 @@ QRect askedPlace(const WindowPlace &window)
     return window.inner.translated(-window.border, -window.border);
 }
 
+// The dock lines of the monitor of a window at `place`, as lines for the
+// place itself: the frame a window manager puts around the gauge stands flush
+// with an edge, or on the screen, where the place keeps that far inside.
+QRect edgesFor(const DockState &state, const QRect &place)
+{
+    const QRect seen = place.marginsAdded(state.frame);
+    return dockEdges(screenFor(state.screens, seen)).marginsRemoved(state.frame);
+}
+
 // A button held means a drag or a click is under way: nothing is followed or
 // folded meanwhile.
 bool buttonHeld(const DockState &state, const DockInput &input)
@@ -177,8 +186,8 @@ void follow(DockState &state, const DockInput &input, Commands &out)
     if (reported.isNull())
         return;
     state.border = input.window.border;
-    const Drop settled =
-        settledAt(state.side, reported, dockEdges(screenFor(state.screens, reported)));
+    state.frame = input.window.frame;
+    const Drop settled = settledAt(state.side, reported, edgesFor(state, reported));
     // The toolkit may have heard of the place already (a manager that
     // answers a resize with the position it kept), so the side is checked
     // even where the two agree.
@@ -248,8 +257,10 @@ DockStep step(DockState state, const DockInput &input)
         // the program may believe a wrong place (0,0 under openbox when the
         // first configure event is handled late). The border a manager drew
         // lies outside the place asked for, so it moves nothing.
-        if (!input.window.inner.isNull())
+        if (!input.window.inner.isNull()) {
             state.border = input.window.border;
+            state.frame = input.window.frame;
+        }
         const QPoint where = input.global - input.local - QPoint(state.border, state.border);
         if (where != state.place.topLeft() && !state.moving) {
             state.place.moveTopLeft(where);
@@ -282,8 +293,9 @@ DockStep step(DockState state, const DockInput &input)
             state.place.moveTopLeft(input.global - state.grab);
         state.held = false;
         state.dragged = false;
-        const ScreenArea screen = screenFor(state.screens, state.place);
-        const Drop drop = dropAt(state.place, dockEdges(screen));
+        // Docked where the frame the user sees reaches the edge, and so
+        // never with part of it off the screen.
+        const Drop drop = dropAt(state.place, edgesFor(state, state.place));
         state.side = drop.side;
         if (drop.pos != state.place.topLeft()) {
             state.place.moveTopLeft(drop.pos);
@@ -394,7 +406,9 @@ DockStep step(DockState state, const DockInput &input)
             state.bySettle = false;
         }
         {
-            const QPoint to = placeOnScreens(state.screens, state.place, state.side);
+            const QPoint to =
+                placeOnScreens(state.screens, state.place.marginsAdded(state.frame), state.side)
+                + QPoint(state.frame.left(), state.frame.top());
             if (to != state.place.topLeft()) {
                 out.append(logLine(QStringLiteral("screens changed, moved from %1,%2 to %3,%4")
                                        .arg(state.place.x())
