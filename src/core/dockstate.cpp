@@ -68,6 +68,20 @@ QRect edgesFor(const DockState &state, const QRect &place)
     return dockEdges(screenFor(state.screens, seen)).marginsRemoved(state.frame);
 }
 
+// `rect` moved onto the dock line of `side` among `edges`, along it no
+// further than needed to stay within them.
+QRect onDockLine(Side side, QRect rect, const QRect &edges)
+{
+    if (side == LeftEdge)
+        rect.moveLeft(edges.left());
+    else if (side == RightEdge)
+        rect.moveRight(edges.right());
+    else if (side == TopEdge)
+        rect.moveTop(edges.top());
+    rect.moveTopLeft(clampOnto(rect, edges));
+    return rect;
+}
+
 // A button held means a drag or a click is under way: nothing is followed or
 // folded meanwhile.
 bool buttonHeld(const DockState &state, const DockInput &input)
@@ -187,7 +201,13 @@ void follow(DockState &state, const DockInput &input, Commands &out)
         return;
     state.border = input.window.border;
     state.frame = input.window.frame;
-    const Drop settled = settledAt(state.side, reported, edgesFor(state, reported));
+    // A manager that makes a docked gauge larger than asked (a least size:
+    // herbstluftwm's 32 px for the right tab) may leave it past its edge; it
+    // goes back onto the edge at that size.
+    QRect place = reported;
+    if (docked(state.side) && reported.size() != state.place.size())
+        place = onDockLine(state.side, reported, edgesFor(state, reported));
+    const Drop settled = settledAt(state.side, place, edgesFor(state, place));
     // The toolkit may have heard of the place already (a manager that
     // answers a resize with the position it kept), so the side is checked
     // even where the two agree.
@@ -198,7 +218,6 @@ void follow(DockState &state, const DockInput &input, Commands &out)
                            .arg(int(state.side))
                            .arg(int(settled.side))));
     state.side = settled.side;
-    QRect place = reported;
     // Undocked, the gauge never is a tab: a fold that began from a place the
     // gauge never reached is undone.
     if (state.side == Floating && !whole(place)) {
@@ -206,7 +225,7 @@ void follow(DockState &state, const DockInput &input, Commands &out)
         state.showall = true;
     }
     state.place = place;
-    if (place != input.current)
+    if (place != input.current || place != reported)
         out.append(placeAt(place));
     out.append(command(DockCommand::Store));
 }
@@ -349,7 +368,9 @@ DockStep step(DockState state, const DockInput &input)
         }
         cancelAsk(state, out);
         state.bySettle = false;
-        fold(state, input.current, out);
+        // At rest the gauge is where it was asked to be: the toolkit has the
+        // corner of what it draws, which a border on the window moves in.
+        fold(state, state.moving ? input.current : state.place, out);
         break;
     }
     case DockInput::Asked:

@@ -103,14 +103,20 @@ WindowPlace placeFrom(xcb_get_geometry_reply_t *geometry,
     place.inner = QRect(topLeft, QSize(logicalLength(geometry->width, topLeft),
                                        logicalLength(geometry->height, topLeft)));
     place.border = logicalLength(geometry->border_width, topLeft);
-    uint32_t frame[4] = {0, 0, 0, 0};
+    int32_t frame[4] = {0, 0, 0, 0};
     if (extents && extents->format == 32 && xcb_get_property_value_length(extents) >= 16)
         std::memcpy(frame, xcb_get_property_value(extents), sizeof frame);
-    const auto length = [&](uint32_t value) {
-        return logicalLength(int(qMin<uint32_t>(value, 0x7fff)), topLeft);
+    // herbstluftwm counts the right side from the width asked for, not the
+    // larger one it gave (a side less than nothing): a frame is taken as
+    // wide there as on its other side.
+    const auto length = [&](int32_t value, int32_t other) {
+        if (value < 0)
+            value = qMax(other, 0);
+        return logicalLength(qMin(value, 0x7fff), topLeft);
     };
-    place.frame = QMargins(length(frame[0]), length(frame[2]), length(frame[1]) + 2 * place.border,
-                           length(frame[3]) + 2 * place.border);
+    place.frame = QMargins(length(frame[0], frame[1]), length(frame[2], frame[3]),
+                           length(frame[1], frame[0]) + 2 * place.border,
+                           length(frame[3], frame[2]) + 2 * place.border);
     return place;
 }
 
