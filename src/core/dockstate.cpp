@@ -82,6 +82,17 @@ QRect onDockLine(Side side, QRect rect, const QRect &edges)
     return rect;
 }
 
+// The place the window at `current` (the toolkit's geometry) was asked
+// for: the toolkit has the corner of what the gauge draws, which a border on
+// the window itself (bspwm) lies that far inside the place.
+QRect askedFor(const DockState &state, const QRect &current)
+{
+    const QPoint border(state.border, state.border);
+    if (!state.moving && current == state.place.translated(border))
+        return state.place;
+    return current;
+}
+
 // A button held means a drag or a click is under way: nothing is followed or
 // folded meanwhile.
 bool buttonHeld(const DockState &state, const DockInput &input)
@@ -368,9 +379,7 @@ DockStep step(DockState state, const DockInput &input)
         }
         cancelAsk(state, out);
         state.bySettle = false;
-        // At rest the gauge is where it was asked to be: the toolkit has the
-        // corner of what it draws, which a border on the window moves in.
-        fold(state, state.moving ? input.current : state.place, out);
+        fold(state, askedFor(state, input.current), out);
         break;
     }
     case DockInput::Asked:
