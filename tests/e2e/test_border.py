@@ -16,9 +16,8 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
-from desktop import Desktop, Gauge, GAUGE_H, GAUGE_W, TAB, check, log, wait_until
+from desktop import Desktop, Gauge, GAUGE_H, GAUGE_W, TAB, check, log, main, wait_until
 from test_desktops import AWAY, DESKTOPS, SKIP, H, W, grey_background, missing
 
 
@@ -101,29 +100,20 @@ def scenario(d, name):
     log(f"{name}: docked right, seen as {d.seen(g.gauge)}")
 
 
-def main(name):
+def run(name):
     if name not in STARTS:
         sys.exit(f"usage: test_border.py {'|'.join(STARTS)}")
     lacking = missing(DESKTOPS[name][1])
     if lacking:
         log(f"{name}: not installed: {', '.join(lacking)} (Debian package{'s' if len(lacking) > 1 else ''})")
         sys.exit(SKIP)
-    t0 = time.monotonic()
-    try:
+
+    def case():
         with Desktop(W, H, f"border-{name}", session=STARTS[name]) as d:
             scenario(d, name)
-    except Exception as error:
-        log(f"FAIL {name}: {type(error).__name__}: {error} ({time.monotonic() - t0:.1f} s)")
-        sys.exit(1)
-    log(f"PASS {name} ({time.monotonic() - t0:.1f} s)")
+
+    main([(name, case)])
 
 
 if __name__ == "__main__":
-    import signal
-
-    def stop(signum, _frame):
-        raise SystemExit(128 + signum)  # unwinds through the Desktop's __exit__
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
-    main(sys.argv[1] if len(sys.argv) > 1 else "")
+    run(sys.argv[1] if len(sys.argv) > 1 else "")
