@@ -19,7 +19,7 @@
 //   types NAME,NAME               the window types chosen so far
 //   popup open|closed
 // WAY: ignores (every move), keeps29 (29 px of an ordinary window on the
-// screen), min75x50, border2, border8, border44.
+// screen), min75x50, border2, border8, border44, frameL,T,R,B.
 #include "dockscript.h"
 #include "fakewindowsystem.h"
 #include "monitorwindow.h"
@@ -71,6 +71,12 @@ void setWay(FakeWindowSystem &fake, const QString &way)
         };
     } else if (way.startsWith(QLatin1String("border"))) {
         fake.border = way.mid(6).toInt();
+    } else if (way.startsWith(QLatin1String("frame"))) {
+        // frameL,T,R,B: a frame a manager puts the window in, which stands
+        // where it is asked to be.
+        const QStringList f = way.mid(5).split(QLatin1Char(','));
+        fake.frame = QMargins(f.value(0).toInt(), f.value(1).toInt(), f.value(2).toInt(),
+                              f.value(3).toInt());
     } else if (!way.isEmpty()) {
         qFatal("unknown way: %s", qPrintable(way));
     }
@@ -280,6 +286,37 @@ void tst_desktopways::script_data()
             QStringLiteral("expect 714,%1/86x32 right whole").arg(190 - b),
             QStringLiteral("stored 714,%1/86x32 right whole").arg(190 - b),
         };
+    }
+    // awesome's frame and herbstluftwm's titled one, as they report them
+    // with no rule for the gauge: a click moves nothing, a drop by the right
+    // edge docks with the frame flush, and the tab stays flush.
+    for (const QMargins &f : {QMargins(1, 1, 1, 1), QMargins(4, 22, 4, 4)}) {
+        const QString frame =
+            QStringLiteral("%1,%2,%3,%4").arg(f.left()).arg(f.top()).arg(f.right()).arg(f.bottom());
+        const int right = screenSize.width() - f.right() - 86;
+        QTest::newRow(qPrintable(QStringLiteral("a manager that frames the gauge (%1)").arg(frame)))
+            << QStringList{
+                   "start 300,300/86x32 floating whole",
+                   QStringLiteral("manager Framing way frame") + frame,
+                   "tick",
+                   "press 310,310 on 10,10",
+                   "release 310,310",
+                   "popup open",
+                   "placed",
+                   "placed",
+                   "expect 300,300/86x32 floating whole",
+                   "press 310,310 on 10,10",
+                   "move 795,200",
+                   "release 795,200",
+                   QStringLiteral("expect %1,190/86x32 right whole").arg(right),
+                   "placed",
+                   "placed",
+                   "pointer some 100,100",
+                   "leave",
+                   "ended",
+                   QStringLiteral("expect %1,190/18x32 right tab").arg(right + 68),
+                   QStringLiteral("stored %1,190/18x32 right tab").arg(right + 68),
+               };
     }
 }
 

@@ -23,6 +23,10 @@ DockInput input(const Line &line, const DockState &state)
     if (!window.isEmpty())
         in.window.inner = toRect(window);
     in.window.border = after(w, QStringLiteral("border")).toInt();
+    const QStringList frame = after(w, QStringLiteral("frame")).split(QLatin1Char(','));
+    if (frame.size() == 4)
+        in.window.frame = QMargins(frame[0].toInt(), frame[1].toInt(), frame[2].toInt(),
+                                   frame[3].toInt());
     in.buttonsHeld = w.contains(QStringLiteral("held"));
     in.popupShown = w.contains(QStringLiteral("popup"));
     in.ownActive = !w.contains(QStringLiteral("foreign"));
@@ -121,6 +125,76 @@ QStringList bordered(int b)
         QStringLiteral("@3800 placeasked window ") + r(938 + b, dropY + b, 86, 32) + border
             + QStringLiteral(" =>"),
         QStringLiteral("expect right whole ") + r(938, dropY, 86, 32),
+    };
+}
+
+// A manager's frame as the window system reports it (`border` on the window
+// itself, `frame` how far what is seen reaches beyond the place asked for:
+// left, top, right, bottom): a click, a drop, a drop into the top and one by
+// the right edge, and the fold there. Taken 10 px into what it draws, the
+// place asked for is `border` further out.
+QStringList framed(int b, const QMargins &f)
+{
+    const auto p = [](int x, int y) { return QStringLiteral("%1,%2").arg(x).arg(y); };
+    const auto r = [](int x, int y, int w, int h) {
+        return QStringLiteral("%1,%2/%3x%4").arg(x).arg(y).arg(w).arg(h);
+    };
+    const QString report = QStringLiteral(" border %1 frame %2,%3,%4,%5")
+                               .arg(b)
+                               .arg(f.left())
+                               .arg(f.top())
+                               .arg(f.right())
+                               .arg(f.bottom());
+    const auto window = [&](int x, int y, int w = 86) {
+        return QStringLiteral(" window ") + r(x + b, y + b, w, 32) + report;
+    };
+    // Flush with the right edge and with the top is where the frame is.
+    const int right = 1024 - f.right() - 86;
+    return {
+        QStringLiteral("start floating whole 700,500/86x32"),
+        QStringLiteral("@0 tick unknown 0,0") + window(700, 500) + QStringLiteral(" =>"),
+        QStringLiteral("@1000 tick unknown 0,0") + window(700, 500) + QStringLiteral(" =>"),
+        // A click never moves it.
+        QStringLiteral("@1200 press ") + p(710 + b, 510 + b) + QStringLiteral(" on 10,10")
+            + window(700, 500) + QStringLiteral(" =>"),
+        QStringLiteral("@1250 release ") + p(710 + b, 510 + b)
+            + QStringLiteral(" => open; store; askplace 300"),
+        QStringLiteral("@1550 placeasked") + window(700, 500) + QStringLiteral(" => askplace 300"),
+        QStringLiteral("@1850 placeasked") + window(700, 500) + QStringLiteral(" =>"),
+        QStringLiteral("expect floating whole 700,500/86x32"),
+        // What it draws lands at the pointer less where it was taken.
+        QStringLiteral("@3000 press ") + p(710 + b, 510 + b) + QStringLiteral(" on 10,10")
+            + window(700, 500) + QStringLiteral(" =>"),
+        QStringLiteral("@3100 move 400,300 => place ") + r(390 - b, 290 - b, 86, 32),
+        QStringLiteral("@3200 release 400,300 => store; askplace 300"),
+        QStringLiteral("@3500 placeasked") + window(390 - b, 290 - b) + QStringLiteral(" => askplace 300"),
+        QStringLiteral("@3800 placeasked") + window(390 - b, 290 - b) + QStringLiteral(" =>"),
+        QStringLiteral("expect floating whole ") + r(390 - b, 290 - b, 86, 32),
+        // Into the top: the frame's top on the screen's.
+        QStringLiteral("@4000 press 400,300 on 10,10") + window(390 - b, 290 - b)
+            + QStringLiteral(" =>"),
+        QStringLiteral("@4100 move 500,5 => place ") + r(490 - b, -5 - b, 86, 32),
+        QStringLiteral("@4200 release 500,5 => place ") + r(490 - b, f.top(), 86, 32)
+            + QStringLiteral("; store; askplace 300"),
+        QStringLiteral("@4500 placeasked") + window(490 - b, f.top())
+            + QStringLiteral(" => askplace 300"),
+        QStringLiteral("@4800 placeasked") + window(490 - b, f.top()) + QStringLiteral(" =>"),
+        QStringLiteral("expect top whole ") + r(490 - b, f.top(), 86, 32),
+        // By the right edge: the frame flush with it, and so is the tab.
+        QStringLiteral("@5000 press 500,") + QString::number(f.top() + b + 10)
+            + QStringLiteral(" on 10,10") + window(490 - b, f.top()) + QStringLiteral(" =>"),
+        QStringLiteral("@5100 move 1020,300 => place ") + r(1010 - b, 290 - b, 86, 32),
+        QStringLiteral("@5200 release 1020,300 => place ") + r(right, 290 - b, 86, 32)
+            + QStringLiteral("; store; askplace 300"),
+        QStringLiteral("@5500 placeasked") + window(right, 290 - b) + QStringLiteral(" => askplace 300"),
+        QStringLiteral("@5800 placeasked") + window(right, 290 - b) + QStringLiteral(" =>"),
+        QStringLiteral("expect right whole ") + r(right, 290 - b, 86, 32),
+        // The toolkit has the corner of what it draws, not the place.
+        QStringLiteral("@6000 leave some 500,500 at ") + r(right + b, 290, 86, 32)
+            + QStringLiteral(" => animate ") + r(right, 290 - b, 86, 32)
+            + QStringLiteral(" > ") + r(right + 68, 290 - b, 18, 32),
+        QStringLiteral("@6150 end => store; ask 300"),
+        QStringLiteral("expect right tab ") + r(right + 68, 290 - b, 18, 32),
     };
 }
 
@@ -280,6 +354,23 @@ void tst_dockstate::script_data()
     QTest::newRow("awesome borders the gauge (2 px)") << bordered(2);
     QTest::newRow("bspwm borders the gauge (8 px)") << bordered(8);
     QTest::newRow("herbstluftwm borders the gauge (44 px)") << bordered(44);
+    // The frames as these managers, run with no rule for the gauge, report
+    // them: bspwm's 2 px border on the window itself; awesome's frame with
+    // a 1 px border (_NET_FRAME_EXTENTS 1, 1, 1, 1); herbstluftwm's frame
+    // with its title (4, 4, 22, 4).
+    QTest::newRow("bspwm borders the window itself (2 px)") << framed(2, QMargins(0, 0, 4, 4));
+    QTest::newRow("awesome frames it (1 px)") << framed(0, QMargins(1, 1, 1, 1));
+    QTest::newRow("herbstluftwm frames it with a title") << framed(0, QMargins(4, 22, 4, 4));
+    // herbstluftwm gives a window no less than 32 px: the right tab, asked
+    // for at 1002, comes back at 1000 and 32 px wide, past the edge with
+    // its frame. It goes back flush at that width.
+    QTest::newRow("herbstluftwm's least width: the tab back onto the edge") << QStringList{
+        "start right tab 1002,300/18x32",
+        "@1000 tick some 500,500 window 1000,300/32x32 frame 4,22,4,4 =>",
+        "@2000 tick some 500,500 window 1000,300/32x32 frame 4,22,4,4 => place 988,300/32x32; store",
+        "@3000 tick some 500,500 window 988,300/32x32 frame 4,22,4,4 =>",
+        "expect right tab 988,300/32x32",
+    };
     QTest::newRow("a border learnt from the press itself: the first click moves nothing")
         << QStringList{
                "start floating whole 700,500/86x32",

@@ -59,6 +59,40 @@ QRect askedPlace(const WindowPlace &window)
     return window.inner.translated(-window.border, -window.border);
 }
 
+// The dock lines of the monitor of a window at `place`, as lines for the
+// place itself: the frame a window manager puts around the gauge stands flush
+// with an edge, or on the screen, where the place keeps that far inside.
+QRect edgesFor(const DockState &state, const QRect &place)
+{
+    const QRect seen = place.marginsAdded(state.frame);
+    return dockEdges(screenFor(state.screens, seen)).marginsRemoved(state.frame);
+}
+
+// `rect` moved onto the dock line of `side` among `edges`, along it no
+// further than needed to stay within them.
+QRect onDockLine(Side side, QRect rect, const QRect &edges)
+{
+    if (side == LeftEdge)
+        rect.moveLeft(edges.left());
+    else if (side == RightEdge)
+        rect.moveRight(edges.right());
+    else if (side == TopEdge)
+        rect.moveTop(edges.top());
+    rect.moveTopLeft(clampOnto(rect, edges));
+    return rect;
+}
+
+// The place the window at `current` (the toolkit's geometry) was asked
+// for: the toolkit has the corner of what the gauge draws, which a border on
+// the window itself (bspwm) lies that far inside the place.
+QRect askedFor(const DockState &state, const QRect &current)
+{
+    const QPoint border(state.border, state.border);
+    if (!state.moving && current == state.place.translated(border))
+        return state.place;
+    return current;
+}
+
 // A button held means a drag or a click is under way: nothing is followed or
 // folded meanwhile.
 bool buttonHeld(const DockState &state, const DockInput &input)
@@ -177,8 +211,14 @@ void follow(DockState &state, const DockInput &input, Commands &out)
     if (reported.isNull())
         return;
     state.border = input.window.border;
-    const Drop settled =
-        settledAt(state.side, reported, dockEdges(screenFor(state.screens, reported)));
+    state.frame = input.window.frame;
+    // A manager that makes a docked gauge larger than asked (a least size:
+    // herbstluftwm's 32 px for the right tab) may leave it past its edge; it
+    // goes back onto the edge at that size.
+    QRect place = reported;
+    if (docked(state.side) && reported.size() != state.place.size())
+        place = onDockLine(state.side, reported, edgesFor(state, reported));
+    const Drop settled = settledAt(state.side, place, edgesFor(state, place));
     // The toolkit may have heard of the place already (a manager that
     // answers a resize with the position it kept), so the side is checked
     // even where the two agree.
@@ -189,7 +229,6 @@ void follow(DockState &state, const DockInput &input, Commands &out)
                            .arg(int(state.side))
                            .arg(int(settled.side))));
     state.side = settled.side;
-    QRect place = reported;
     // Undocked, the gauge never is a tab: a fold that began from a place the
     // gauge never reached is undone.
     if (state.side == Floating && !whole(place)) {
@@ -197,7 +236,7 @@ void follow(DockState &state, const DockInput &input, Commands &out)
         state.showall = true;
     }
     state.place = place;
-    if (place != input.current)
+    if (place != input.current || place != reported)
         out.append(placeAt(place));
     out.append(command(DockCommand::Store));
 }
@@ -248,8 +287,10 @@ DockStep step(DockState state, const DockInput &input)
         // the program may believe a wrong place (0,0 under openbox when the
         // first configure event is handled late). The border a manager drew
         // lies outside the place asked for, so it moves nothing.
-        if (!input.window.inner.isNull())
+        if (!input.window.inner.isNull()) {
             state.border = input.window.border;
+            state.frame = input.window.frame;
+        }
         const QPoint where = input.global - input.local - QPoint(state.border, state.border);
         if (where != state.place.topLeft() && !state.moving) {
             state.place.moveTopLeft(where);
@@ -282,8 +323,9 @@ DockStep step(DockState state, const DockInput &input)
             state.place.moveTopLeft(input.global - state.grab);
         state.held = false;
         state.dragged = false;
-        const ScreenArea screen = screenFor(state.screens, state.place);
-        const Drop drop = dropAt(state.place, dockEdges(screen));
+        // Docked where the frame the user sees reaches the edge, and so
+        // never with part of it off the screen.
+        const Drop drop = dropAt(state.place, edgesFor(state, state.place));
         state.side = drop.side;
         if (drop.pos != state.place.topLeft()) {
             state.place.moveTopLeft(drop.pos);
@@ -337,7 +379,7 @@ DockStep step(DockState state, const DockInput &input)
         }
         cancelAsk(state, out);
         state.bySettle = false;
-        fold(state, input.current, out);
+        fold(state, askedFor(state, input.current), out);
         break;
     }
     case DockInput::Asked:
@@ -394,7 +436,9 @@ DockStep step(DockState state, const DockInput &input)
             state.bySettle = false;
         }
         {
-            const QPoint to = placeOnScreens(state.screens, state.place, state.side);
+            const QPoint to =
+                placeOnScreens(state.screens, state.place.marginsAdded(state.frame), state.side)
+                + QPoint(state.frame.left(), state.frame.top());
             if (to != state.place.topLeft()) {
                 out.append(logLine(QStringLiteral("screens changed, moved from %1,%2 to %3,%4")
                                        .arg(state.place.x())

@@ -3,6 +3,7 @@
 #include "placement.h"
 #include "pointerrules.h"
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -24,10 +25,14 @@ constexpr int animationMs = 150;
 // Where the window system has the window: the corner and size of what the
 // program draws, and the border a window manager drew around it (the corner
 // lies that far inside the place the program asks for). Null when unknown.
+// `frame` is how far what a person sees of the window (a manager's frame,
+// its title, the border) reaches beyond the place asked for on each side:
+// the gauge is docked and kept on the screen by that, not by what it draws.
 struct WindowPlace
 {
     QRect inner;
     int border = 0;
+    QMargins frame;
 };
 
 struct DockState
@@ -45,6 +50,7 @@ struct DockState
     bool dragged = false;    // and the gauge moved since
     QPoint grab;             // where the gauge was taken, from its corner
     int border = 0;          // the border last reported around the window
+    QMargins frame;          // and how far what is seen reaches beyond the place
     int placeChecks = 0;     // reports of the place still to be asked for
     ScreenLayout screens;
     PlaceFollower follower;

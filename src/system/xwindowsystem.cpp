@@ -13,6 +13,7 @@
 #include <xcb/xinput.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -86,8 +87,14 @@ PointerReport pointerFrom(xcb_query_pointer_reply_t *reply)
     return report;
 }
 
+// The window's border is its own (a manager that draws it there, as bspwm
+// does), the frame extents those of the frame a manager reparents it into
+// (_NET_FRAME_EXTENTS: left, right, top, bottom, 32-bit cardinals), a border
+// drawn on that frame included. The place asked for is the border's outer
+// corner: the border lies beyond it on the right and at the bottom only.
 WindowPlace placeFrom(xcb_get_geometry_reply_t *geometry,
-                      xcb_translate_coordinates_reply_t *corner)
+                      xcb_translate_coordinates_reply_t *corner,
+                      xcb_get_property_reply_t *extents)
 {
     WindowPlace place;
     if (!geometry || !corner)
@@ -96,6 +103,20 @@ WindowPlace placeFrom(xcb_get_geometry_reply_t *geometry,
     place.inner = QRect(topLeft, QSize(logicalLength(geometry->width, topLeft),
                                        logicalLength(geometry->height, topLeft)));
     place.border = logicalLength(geometry->border_width, topLeft);
+    int32_t frame[4] = {0, 0, 0, 0};
+    if (extents && extents->format == 32 && xcb_get_property_value_length(extents) >= 16)
+        std::memcpy(frame, xcb_get_property_value(extents), sizeof frame);
+    // herbstluftwm counts the right side from the width asked for, not the
+    // larger one it gave (a side less than nothing): a frame is taken as
+    // wide there as on its other side.
+    const auto length = [&](int32_t value, int32_t other) {
+        if (value < 0)
+            value = qMax(other, 0);
+        return logicalLength(qMin(value, 0x7fff), topLeft);
+    };
+    place.frame = QMargins(length(frame[0], frame[1]), length(frame[2], frame[3]),
+                           length(frame[1], frame[0]) + 2 * place.border,
+                           length(frame[3], frame[2]) + 2 * place.border);
     return place;
 }
 
@@ -114,9 +135,11 @@ XWindowSystem::XWindowSystem(QObject *parent)
     const xcb_intern_atom_cookie_t check = askAtom(connection, "_NET_SUPPORTING_WM_CHECK");
     const xcb_intern_atom_cookie_t name = askAtom(connection, "_NET_WM_NAME");
     const xcb_intern_atom_cookie_t utf8 = askAtom(connection, "UTF8_STRING");
+    const xcb_intern_atom_cookie_t extents = askAtom(connection, "_NET_FRAME_EXTENTS");
     checkAtom = replyAtom(connection, check);
     nameAtom = replyAtom(connection, name);
     utf8Atom = replyAtom(connection, utf8);
+    extentsAtom = replyAtom(connection, extents);
     ++trips;
 
     // Raw events need XInput 2.0 announced by the client, which the toolkit
@@ -175,7 +198,7 @@ XWindowSystem::Look XWindowSystem::look(WId window, bool withPointer)
         return seen;
     }
     // Every question goes out before the first answer is awaited: one round
-    // trip for all three.
+    // trip for all four.
     const auto id = static_cast<xcb_window_t>(window);
     xcb_query_pointer_cookie_t pointerCookie = {0};
     if (withPointer)
@@ -183,6 +206,8 @@ XWindowSystem::Look XWindowSystem::look(WId window, bool withPointer)
     const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(connection, id);
     const xcb_translate_coordinates_cookie_t cornerCookie =
         xcb_translate_coordinates(connection, id, root, 0, 0);
+    const xcb_get_property_cookie_t extentsCookie =
+        xcb_get_property(connection, 0, id, extentsAtom, XCB_ATOM_CARDINAL, 0, 4);
     if (withPointer) {
         xcb_query_pointer_reply_t *reply =
             xcb_query_pointer_reply(connection, pointerCookie, nullptr);
@@ -195,10 +220,13 @@ XWindowSystem::Look XWindowSystem::look(WId window, bool withPointer)
         xcb_get_geometry_reply(connection, geometryCookie, nullptr);
     xcb_translate_coordinates_reply_t *corner =
         xcb_translate_coordinates_reply(connection, cornerCookie, nullptr);
+    xcb_get_property_reply_t *extents =
+        xcb_get_property_reply(connection, extentsCookie, nullptr);
     ++trips;
-    seen.window = placeFrom(geometry, corner);
+    seen.window = placeFrom(geometry, corner, extents);
     std::free(geometry);
     std::free(corner);
+    std::free(extents);
     return seen;
 }
 

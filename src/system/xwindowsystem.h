@@ -7,10 +7,11 @@
 struct xcb_connection_t;
 
 // The window system as the X server has it, asked on the toolkit's own
-// connection: the pointer and the window's place in one round trip, presses
-// anywhere on the display (XInput 2 raw events on the root window, which
-// every client may select without disturbing the others), and a window
-// manager taking over (_NET_SUPPORTING_WM_CHECK on the root window changes).
+// connection: the pointer and the window's place (with the frame a manager
+// put it in) in one round trip, presses anywhere on the display (XInput 2
+// raw events on the root window, which every client may select without
+// disturbing the others), and a window manager taking over
+// (_NET_SUPPORTING_WM_CHECK on the root window changes).
 // Off X (another platform) it knows nothing and reports no presses.
 class XWindowSystem : public WindowSystem, public QAbstractNativeEventFilter
 {
@@ -41,6 +42,7 @@ private:
     unsigned int checkAtom = 0;
     unsigned int nameAtom = 0;
     unsigned int utf8Atom = 0;
+    unsigned int extentsAtom = 0;
     QString manager;
     int trips = 0;
 };

@@ -241,10 +241,11 @@ void monitot::carryout(const DockCommand &command)
         animation->start();
         break;
     case DockCommand::Place:
-        if (command.rect.size() != size())
+        // The window's own place, never the frame's: the toolkit's move()
+        // adds the frame it believes in, which for a border drawn on the
+        // window itself (bspwm) is once too often.
+        if (command.rect != geometry())
             setGeometry(command.rect);
-        else if (command.rect.topLeft() != pos())
-            move(command.rect.topLeft());
         break;
     case DockCommand::Store:
         saveset();
@@ -612,7 +613,10 @@ void monitot::animationfinished()
 void monitot::poscheck()
 {
     takedock(initialDock(geometry(), static_cast<Side>(side), showall, screenLayout()));
-    move(dock.place.topLeft());
+    // The window's place, as every later move asks for it: a frame a
+    // manager puts it in goes around it, so what is stored is where it
+    // shows again.
+    setGeometry(dock.place);
     installEventFilter(this);
 }
 

@@ -453,6 +453,20 @@ class Desktop:
                 return wid
             wid = int(parent.group(1), 16)
 
+    def seen(self, wid):
+        """(x, y, width, height) of what a person sees of a window: the
+        frame a manager put it in, or the window itself, border included.
+        None once it is gone."""
+        done = subprocess.run(["xwininfo", "-id", str(self.top_level(wid))], env=self.env(),
+                              capture_output=True, text=True)
+        values = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height|Border width):\s*(-?\d+)",
+                                 done.stdout, re.M))
+        if done.returncode != 0 or len(values) < 5:
+            return None
+        border = int(values["Border width"])
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]) + 2 * border, int(values["Height"]) + 2 * border)
+
     def above(self, upper, lower):
         """Whether window `upper` is stacked above window `lower`."""
         listed = self.run(["xwininfo", "-root", "-children"], check_rc=False)

@@ -16,9 +16,10 @@
 //   placeasked
 //   screens WxH | manager NAME | outside BUTTON X,Y
 // Details: at RECT (the window as drawn now), window RECT (where the window
-// system has what the gauge draws), border N, held (a button is down),
-// popup (the process window is open), foreign (another program's window is
-// active), own RECT (one of the program's windows).
+// system has what the gauge draws), border N, frame L,T,R,B (how far what is
+// seen of the window reaches beyond the place asked for), held (a button is
+// down), popup (the process window is open), foreign (another program's
+// window is active), own RECT (one of the program's windows).
 // Commands: animate RECT > RECT, place RECT, store, ask MS, cancel,
 // askplace MS, open, close, finish, type NAME. Log lines are left out.
 

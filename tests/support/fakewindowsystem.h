@@ -2,7 +2,7 @@
 
 // A window system the tests script: the pointer report it gives, and a
 // window manager's way with the places the gauge asks for (one that ignores
-// moves, keeps a window on the screen, makes it larger, borders it).
+// moves, keeps a window on the screen, makes it larger, borders or frames it).
 #include "windowsystem.h"
 
 #include <QCursor>
@@ -23,6 +23,7 @@ public:
     std::function<QRect(const QRect &asked, const QString &type)> manager =
         [](const QRect &asked, const QString &) { return asked; };
     int border = 0; // drawn around the window, outside the place asked for
+    QMargins frame; // how far the manager's frame reaches beyond that place
     QString name;   // the running manager's
     QStringList chosen; // the window types chosen, by manager name
     bool watching = false;
@@ -41,7 +42,7 @@ public:
         if (!widget || !widget->isVisible())
             return {};
         const QRect outer = manager(widget->geometry(), chosen.value(chosen.size() - 1));
-        return {outer.translated(border, border), border};
+        return {outer.translated(border, border), border, frame};
     }
 
     Look look(WId window, bool withPointer) override
