@@ -30,9 +30,10 @@ void allowFlushEdges(QWindow *window, const QString &manager)
     QXcbWindowFunctions::setWmWindowType(window, QXcbWindowFunctions::Utility);
 }
 
-void activateAsAsked(WId window)
+bool activateAsAsked(WId window)
 {
     if (!KWindowSystem::isPlatformX11())
-        return;
+        return false;
     KWindowSystem::forceActiveWindow(window);
+    return true;
 }

@@ -12,8 +12,9 @@ void keepOffTaskbar(WId window);
 // right now (a key that opens it, a message of it just dismissed): asked as
 // a pager asks, which window managers grant even where they hold an
 // application's own request back (xfwm4 refuses one whose time is older than
-// the focus it has just given another window). Does nothing off X.
-void activateAsAsked(WId window);
+// the focus it has just given another window). Does nothing off X, and says
+// so: false.
+bool activateAsAsked(WId window);
 
 class QWindow;
 class QString;

@@ -370,8 +370,12 @@ void monitorwindow::takefocus()
     if (!isVisible())
         return;
     raise();
-    activateWindow();
-    activateAsAsked(winId());
+    // Asked once, as a pager asks. The toolkit's own request beside it is a
+    // second one, in the name of the window that had the focus (the box,
+    // going away): awesome then at times names this window active and
+    // leaves the keyboard with another.
+    if (!activateAsAsked(winId()))
+        activateWindow();
 }
 
 void monitorwindow::changeEvent(QEvent *event)
