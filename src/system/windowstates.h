@@ -19,6 +19,16 @@ bool activateAsAsked(WId window);
 class QWindow;
 class QString;
 
+// Gives the window `window` the keyboard focus where the window manager
+// leaves it unmanaged (herbstluftwm under a manage=off rule): such a manager
+// gives an unmanaged window none. Does nothing to a window a manager
+// handles, to one not shown, or off X.
+void focusIfUnmanaged(WId window);
+
+// Does the same each time `window` is shown, once it is on the screen; a
+// window shown already is given it once it is there.
+void focusIfUnmanagedWhenShown(QWindow *window);
+
 // Lets the window `window` stand flush with every screen edge under the
 // window manager named `manager`. xfwm4 keeps at least 29 px of every
 // ordinary window inside the screen, so an 18 px tab on the right edge would

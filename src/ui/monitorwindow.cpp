@@ -355,6 +355,7 @@ void monitorwindow::tellkilled(int killed, const QVector<KillRefusal> &refusals)
 
     showWarning(killmessage, this, QStringLiteral("杀死进程"), parts.join(QLatin1Char('\n')),
                 refusals.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
+    focusIfUnmanagedWhenShown(killmessage->windowHandle());
     // Once read, the box hands the keyboard back to this window: left to
     // the window manager, the focus may go to another program's window
     // (openbox and xfwm4 give it to the last other window, even after this
@@ -376,6 +377,7 @@ void monitorwindow::takefocus()
     // leaves the keyboard with another.
     if (!activateAsAsked(winId()))
         activateWindow();
+    focusIfUnmanaged(winId());
 }
 
 void monitorwindow::changeEvent(QEvent *event)
@@ -541,6 +543,10 @@ void monitorwindow::showEvent(QShowEvent *event)
     // The keys act on the table's rows: it has the focus whenever the
     // window opens, whichever button had it when the window went away.
     ui->tableWidget->setFocus(Qt::OtherFocusReason);
+    if (!watchingmaps) {
+        watchingmaps = true;
+        focusIfUnmanagedWhenShown(windowHandle());
+    }
     QWidget::showEvent(event);
 }
 

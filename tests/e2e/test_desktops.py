@@ -267,8 +267,8 @@ def start_kwin_wayland(d):
 # wayland: the gauge is on XWayland, which sees nothing of a click outside
 # its own windows; unseen_rest: after a restart XWayland keeps reporting the
 # pointer over the gauge once it has gone; unmanaged: the user's rule for the
-# gauge leaves its windows to themselves, and the manager gives them no
-# keyboard focus.
+# gauge leaves its windows to themselves, and the manager names none of them
+# active.
 DESKTOPS = {
     "openbox": (start_openbox, {"openbox": "openbox"}),
     "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
@@ -368,8 +368,7 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
     steps.run("first place", first_place)
     g = state["g"]
     # For a kill from the keyboard later on: its memory is touched meanwhile.
-    if not unmanaged:
-        hog = start_hog(d, HOG_MIB, NOBODY if os.geteuid() == 0 else None, wait=False)
+    hog = start_hog(d, HOG_MIB, NOBODY if os.geteuid() == 0 else None, wait=False)
 
     def corners_show_desktop():
         """Each corner pixel of the gauge's window shows what lies beside it
@@ -536,45 +535,43 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
         box that says so dismissed with Return: the process window has the
         focus again, and keeps it and stays open across the gauge's checks,
         which close it once another window has the focus."""
+        def focused(wid):
+            """With the keyboard, and named active where the manager names
+            one: a manager may name one window active and give the keyboard
+            to another."""
+            return d.focus_window() == int(wid) and (unmanaged or d.active_window() == int(wid))
+
+        def where(what, wid):
+            return (f"{d.active_window()} active, {d.focus_window()} has the keyboard, "
+                    f"the {what} is {int(wid)}")
+
         hog_ready(hog)
         reopen()
         popup = g.popup()
-        check(wait_until(lambda: d.active_window() == int(popup)),
-              f"the process window opened without the focus; {d.active_window()} has it")
+        check(wait_until(lambda: focused(popup)),
+              f"the process window opened without the focus: {where('process window', popup)}")
         g.tick_by_keys(hog.pid)
         d.key("Delete")
         box = wait_until(g.message_box)
         check(box, f"no message box after the kill; log:\n{g.log()}")
         check(wait_until(lambda: hog.poll() is not None), "the ticked process still runs")
-        check(wait_until(lambda: d.active_window() == int(box)),
-              f"the message box did not get the focus; {d.active_window()} has it")
+        check(wait_until(lambda: focused(box)),
+              f"the message box did not get the focus: {where('box', box)}")
         d.key("Return")
         check(wait_until(lambda: not g.message_box()), "Return did not close the message box")
-
-        def focused():
-            """Named active, and with the keyboard: a manager may name one
-            window active and give the keyboard to another."""
-            return d.active_window() == int(popup) and d.focus_window() == int(popup)
-
-        def where():
-            return (f"{d.active_window()} active, {d.focus_window()} has the keyboard, "
-                    f"the process window is {int(popup)}")
-
-        check(wait_until(focused), f"the focus did not come back to the process window: {where()}")
+        check(wait_until(lambda: focused(popup)), "the focus did not come back to the process "
+                                                  f"window: {where('process window', popup)}")
         # Across two of the gauge's checks, a second apart.
-        check(holds(lambda: g.popup() == popup and focused(), 2.5),
-              f"the process window did not keep the focus: shown {bool(g.popup())}, {where()}")
+        check(holds(lambda: g.popup() == popup and focused(popup), 2.5),
+              f"the process window did not keep the focus: shown {bool(g.popup())}, "
+              f"{where('process window', popup)}")
         # Closed for the next step; should Escape fail, the gauge's click does.
         d.key("Escape")
         if not wait_until(lambda: not g.popup(), timeout=3):
             log("Escape did not close the process window")
 
-    title = "the process window keeps the focus after its message box"
-    if unmanaged:
-        steps.not_here(title, "the manager gives no keyboard focus to the windows its rule "
-                              "leaves unmanaged, the process window and its box among them")
-    else:
-        steps.run(title, back_after_box, go_on=True)
+    steps.run("the process window keeps the focus after its message box", back_after_box,
+              go_on=True)
     if g.popup() or g.message_box():
         steps.run("the gauge's click closes the process window left open", close_left_open)
 
