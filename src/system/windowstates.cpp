@@ -1,10 +1,49 @@
 #include "windowstates.h"
 
 #include <KWindowSystem>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QString>
 #include <QWindow>
+#include <QX11Info>
 #include <QtPlatformHeaders/QXcbWindowFunctions>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Waits for the first Expose after each Show of the window it watches (the
+// toolkit's own request for the focus waits for the same).
+class UnmanagedFocus : public QObject
+{
+public:
+    explicit UnmanagedFocus(QWindow *window)
+        : QObject(window)
+        , window(window)
+        , pending(window->isVisible())
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && event->type() == QEvent::Show)
+            pending = true;
+        if (watched == window && event->type() == QEvent::Expose && pending
+            && window->isExposed()) {
+            pending = false;
+            focusIfUnmanaged(window->winId());
+        }
+        return false;
+    }
+
+private:
+    QWindow *window;
+    bool pending; // shown, and not yet on the screen
+};
+
+} // namespace
 
 void keepOffTaskbar(WId window)
 {
@@ -30,9 +69,48 @@ void allowFlushEdges(QWindow *window, const QString &manager)
     QXcbWindowFunctions::setWmWindowType(window, QXcbWindowFunctions::Utility);
 }
 
-void activateAsAsked(WId window)
+bool activateAsAsked(WId window)
+{
+    if (!KWindowSystem::isPlatformX11())
+        return false;
+    KWindowSystem::forceActiveWindow(window);
+    return true;
+}
+
+void focusIfUnmanaged(WId window)
 {
     if (!KWindowSystem::isPlatformX11())
         return;
-    KWindowSystem::forceActiveWindow(window);
+    xcb_connection_t *connection = QX11Info::connection();
+    if (!connection)
+        return;
+    const char name[] = "WM_STATE";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    const xcb_atom_t wmState = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    // A manager that takes a window on sets WM_STATE on it before it maps it.
+    bool managed = false;
+    if (wmState != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t *state = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, wmState, XCB_ATOM_ANY, 0, 1),
+            nullptr);
+        managed = state && state->type != XCB_ATOM_NONE;
+        std::free(state);
+    }
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (managed || !viewable)
+        return;
+    // At the time of the user's last event: the click or key that showed it.
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, QX11Info::appTime());
+    xcb_flush(connection);
+}
+
+void focusIfUnmanagedWhenShown(QWindow *window)
+{
+    if (window && KWindowSystem::isPlatformX11())
+        window->installEventFilter(new UnmanagedFocus(window));
 }

@@ -12,11 +12,22 @@ void keepOffTaskbar(WId window);
 // right now (a key that opens it, a message of it just dismissed): asked as
 // a pager asks, which window managers grant even where they hold an
 // application's own request back (xfwm4 refuses one whose time is older than
-// the focus it has just given another window). Does nothing off X.
-void activateAsAsked(WId window);
+// the focus it has just given another window). Does nothing off X, and says
+// so: false.
+bool activateAsAsked(WId window);
 
 class QWindow;
 class QString;
+
+// Gives the window `window` the keyboard focus where the window manager
+// leaves it unmanaged (herbstluftwm under a manage=off rule): such a manager
+// gives an unmanaged window none. Does nothing to a window a manager
+// handles, to one not shown, or off X.
+void focusIfUnmanaged(WId window);
+
+// Does the same each time `window` is shown, once it is on the screen; a
+// window shown already is given it once it is there.
+void focusIfUnmanagedWhenShown(QWindow *window);
 
 // Lets the window `window` stand flush with every screen edge under the
 // window manager named `manager`. xfwm4 keeps at least 29 px of every

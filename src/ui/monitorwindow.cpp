@@ -355,6 +355,7 @@ void monitorwindow::tellkilled(int killed, const QVector<KillRefusal> &refusals)
 
     showWarning(killmessage, this, QStringLiteral("杀死进程"), parts.join(QLatin1Char('\n')),
                 refusals.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
+    focusIfUnmanagedWhenShown(killmessage->windowHandle());
     // Once read, the box hands the keyboard back to this window: left to
     // the window manager, the focus may go to another program's window
     // (openbox and xfwm4 give it to the last other window, even after this
@@ -370,8 +371,13 @@ void monitorwindow::takefocus()
     if (!isVisible())
         return;
     raise();
-    activateWindow();
-    activateAsAsked(winId());
+    // Asked once, as a pager asks. The toolkit's own request beside it is a
+    // second one, in the name of the window that had the focus (the box,
+    // going away): awesome then at times names this window active and
+    // leaves the keyboard with another.
+    if (!activateAsAsked(winId()))
+        activateWindow();
+    focusIfUnmanaged(winId());
 }
 
 void monitorwindow::changeEvent(QEvent *event)
@@ -537,6 +543,10 @@ void monitorwindow::showEvent(QShowEvent *event)
     // The keys act on the table's rows: it has the focus whenever the
     // window opens, whichever button had it when the window went away.
     ui->tableWidget->setFocus(Qt::OtherFocusReason);
+    if (!watchingmaps) {
+        watchingmaps = true;
+        focusIfUnmanagedWhenShown(windowHandle());
+    }
     QWidget::showEvent(event);
 }
 

@@ -82,8 +82,9 @@ private:
     ToolProcess *process;
     QString command;
     QString selectedpid;
-    bool refreshing = false; // getinfo() is filling the table
-    bool reclaim = false;    // the kill's box closed, and the window is not used since
+    bool refreshing = false;   // getinfo() is filling the table
+    bool reclaim = false;      // the kill's box closed, and the window is not used since
+    bool watchingmaps = false; // takes the focus where the window manager gives none
     QVector<TickedProcess> killlist;
     QVector<TickedProcess> keptlist;
     // Kills go through pidfds; without them (Linux before 5.3), through the

@@ -38,8 +38,12 @@ ANIMATION_LINE = "animationfinished"
 # shapeLine(): "window shaped true" (cut to what it draws: no compositing
 # manager runs) or "window shaped false".
 SHAPED_LINE, WHOLE_LINE = "window shaped true", "window shaped false"
-# killListLine() of one ticked pid: ("1234").
+# killListLine() of one ticked pid: ("1234"); of any ticks: () for none,
+# ("1234", "1240") for two.
 ONE_TICK_LINE = re.compile(r'^\("(\d+)"\)$', re.M)
+TICKS_LINE = re.compile(r'^\((?:"\d+"(?:, "\d+")*)?\)$', re.M)
+# The title of the process window's message boxes (the kill's outcome).
+KILL_BOX_TITLE = "杀死进程"
 
 _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
@@ -441,6 +445,12 @@ class Desktop:
                           self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check_rc=False))
         return int(found.group(1), 16) if found else None
 
+    def focus_window(self):
+        """The window that has the keyboard (the X input focus), or None.
+        A manager may name a window active while the focus is elsewhere."""
+        found = self.run(["xdotool", "getwindowfocus"], check_rc=False).strip()
+        return int(found) if found.isdigit() else None
+
     def top_level(self, wid):
         """The child of the root that holds a window: its frame, or the
         window itself where it has none."""
@@ -727,6 +737,36 @@ class Gauge:
         check(ticked, f"ticking the first row listed nothing; log:\n{self.log()}")
         return popup, (px, py), int(ticked.group(1))
 
+    def tick_by_keys(self, pid):
+        """Ticks the row of process `pid` from the keyboard, in the process
+        window that has the focus: from the first row down, Space on each
+        row until the gauge logs `pid` as the one ticked (each Space logs the
+        kill list); a wrong row ticked on the way is unticked again."""
+        def space():
+            before = len(TICKS_LINE.findall(self.diagnostics()))
+            self.desktop.key("space")
+            check(wait_until(lambda: len(TICKS_LINE.findall(self.diagnostics())) > before),
+                  f"Space logged no kill list; log:\n{self.log()}")
+            return TICKS_LINE.findall(self.diagnostics())[-1]
+
+        # Up from wherever the selection is: past the first row it stays there.
+        self.desktop.key(*["Up"] * 16)
+        for row in range(16):
+            if row:
+                self.desktop.key("Down")
+            ticked = space()
+            if ticked == f'("{pid}")':
+                return
+            if ticked != "()":
+                space()
+        raise Failure(f"no row of the process window is pid {pid}; log:\n{self.log()}")
+
+    def message_box(self):
+        """The id of the process window's message box while it is shown,
+        else None."""
+        found = self.desktop.windows(visible=True, pid=self.window_pid, name=f"^{KILL_BOX_TITLE}$")
+        return found[0] if found else None
+
     def quit_from_menu(self):
         """Right-clicks the gauge and chooses 退出, the menu's last entry;
         returns the exit status and keeps the gauge's geometry just before
@@ -763,15 +803,22 @@ time.sleep(600)
 """
 
 
-def start_hog(desktop, mib, user=None):
+def start_hog(desktop, mib, user=None, wait=True):
     """A process holding `mib` MiB of touched memory, run as `user` (uid,
-    gid) when given; returns once its memory is touched."""
+    gid) when given; returns once its memory is touched, or at once where
+    `wait` is False (hog_ready() then waits)."""
     args = ["/usr/bin/python3", "-c", _HOG % mib]
     if user:
         args = as_user(*user) + args
     hog = desktop.spawn(args, "memory hog", stdout=subprocess.PIPE, text=True, cwd="/")
-    check(hog.stdout.readline().strip() == "ready", "the memory hog did not start")
+    if wait:
+        hog_ready(hog)
     return hog
+
+
+def hog_ready(hog):
+    """Waits for a hog's memory to be touched."""
+    check(hog.stdout.readline().strip() == "ready", "the memory hog did not start")
 
 
 def as_user(uid, gid):

@@ -19,12 +19,17 @@ import subprocess
 import sys
 import time
 
-from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, GREY, PATIENCE, TAB,
-                     check, grey_background, holds, log, near, start_openbox, wait_until)
+from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, GREY, PATIENCE, TAB, check,
+                     grey_background, hog_ready, holds, log, near, start_hog, start_openbox,
+                     wait_until)
 
 SKIP = 77
 W, H = 1024, 768
 AWAY = (300, 400)  # bare desktop: clear of the other window, the panels and every dock
+# A process the user may kill (root's rows have no tick box: as root, it runs
+# as nobody), large enough to be listed among the process window's rows.
+HOG_MIB = 256
+NOBODY = (65534, 65534)
 
 
 # --- how each desktop starts ----------------------------------------------
@@ -262,7 +267,9 @@ def start_kwin_wayland(d):
 # differs there]); bare_desktop False: the other window covers the desktop;
 # wayland: the gauge is on XWayland, which sees nothing of a click outside
 # its own windows; unseen_rest: after a restart XWayland keeps reporting the
-# pointer over the gauge once it has gone.
+# pointer over the gauge once it has gone; unmanaged: the user's rule for the
+# gauge leaves its windows to themselves, and the manager names none of them
+# active.
 DESKTOPS = {
     "openbox": (start_openbox, {"openbox": "openbox"}),
     "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
@@ -284,7 +291,7 @@ DESKTOPS = {
               {"bare_desktop": False}),
     "herbstluftwm": (start_herbstluftwm, {"herbstluftwm": "herbstluftwm",
                                           "/etc/xdg/herbstluftwm/autostart": "herbstluftwm"},
-                     {"bare_desktop": False}),
+                     {"bare_desktop": False, "unmanaged": True}),
     "mutter_wayland": (start_mutter_wayland, {"mutter": "mutter", "Xwayland": "xwayland",
                                               "dbus-daemon": "dbus-daemon"}, {"wayland": True}),
     "kwin_wayland": (start_kwin_wayland, {"kwin_wayland": "kwin-wayland", "Xwayland": "xwayland",
@@ -336,7 +343,7 @@ def overlap(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False):
+def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unmanaged=False):
     steps = Steps(d, name)
     area = d.work_area()
     left, top, right = area[0], area[1], area[0] + area[2]
@@ -349,6 +356,8 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False):
 
     steps.run("first place", first_place)
     g = state["g"]
+    # For a kill from the keyboard later on: its memory is touched meanwhile.
+    hog = start_hog(d, HOG_MIB, NOBODY if os.geteuid() == 0 else None, wait=False)
 
     def corners_show_desktop():
         """Each corner pixel of the gauge's window shows what lies beside it
@@ -477,21 +486,26 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False):
         if not g.popup():
             open_popup()
 
+    def close_left_open():
+        """Closes the process window with the gauge's own click (and a
+        message box of it with Return), so that the next step starts from a
+        closed window."""
+        if g.message_box():
+            d.key("Return")
+            check(wait_until(lambda: not g.message_box()), "the message box stays open")
+        if g.popup():
+            unfold_right()
+            d.click(right_docked[0] + GAUGE_W // 2, right_docked[1] + GAUGE_H // 2)
+            g.wait_popup(False)
+
     def closed_by(title, point):
         def action():
             reopen()
             d.click(*point)
             g.wait_popup(False)
-        def tidy():
-            # Closed by the gauge's own click, so that the next step starts
-            # from a closed window.
-            if g.popup():
-                unfold_right()
-                d.click(right_docked[0] + GAUGE_W // 2, right_docked[1] + GAUGE_H // 2)
-                g.wait_popup(False)
         steps.run(title, action, go_on=True)
         if g.popup():
-            steps.run("the gauge's click closes the process window left open", tidy)
+            steps.run("the gauge's click closes the process window left open", close_left_open)
 
     if wayland:
         # The compositor hands a click on its own background to no client:
@@ -504,6 +518,51 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False):
     else:
         log("no bare desktop here: the other window covers it")
     closed_by("a click on another window closes the process window", on_other)
+
+    def back_after_box():
+        """A process of the user's ticked and killed from the keyboard, the
+        box that says so dismissed with Return: the process window has the
+        focus again, and keeps it and stays open across the gauge's checks,
+        which close it once another window has the focus."""
+        def focused(wid):
+            """With the keyboard, and named active where the manager names
+            one: a manager may name one window active and give the keyboard
+            to another."""
+            return d.focus_window() == int(wid) and (unmanaged or d.active_window() == int(wid))
+
+        def where(what, wid):
+            return (f"{d.active_window()} active, {d.focus_window()} has the keyboard, "
+                    f"the {what} is {int(wid)}")
+
+        hog_ready(hog)
+        reopen()
+        popup = g.popup()
+        check(wait_until(lambda: focused(popup)),
+              f"the process window opened without the focus: {where('process window', popup)}")
+        g.tick_by_keys(hog.pid)
+        d.key("Delete")
+        box = wait_until(g.message_box)
+        check(box, f"no message box after the kill; log:\n{g.log()}")
+        check(wait_until(lambda: hog.poll() is not None), "the ticked process still runs")
+        check(wait_until(lambda: focused(box)),
+              f"the message box did not get the focus: {where('box', box)}")
+        d.key("Return")
+        check(wait_until(lambda: not g.message_box()), "Return did not close the message box")
+        check(wait_until(lambda: focused(popup)), "the focus did not come back to the process "
+                                                  f"window: {where('process window', popup)}")
+        # Across two of the gauge's checks, a second apart.
+        check(holds(lambda: g.popup() == popup and focused(popup), 2.5),
+              f"the process window did not keep the focus: shown {bool(g.popup())}, "
+              f"{where('process window', popup)}")
+        # Closed for the next step; should Escape fail, the gauge's click does.
+        d.key("Escape")
+        if not wait_until(lambda: not g.popup(), timeout=3):
+            log("Escape did not close the process window")
+
+    steps.run("the process window keeps the focus after its message box", back_after_box,
+              go_on=True)
+    if g.popup() or g.message_box():
+        steps.run("the gauge's click closes the process window left open", close_left_open)
 
     def menu_and_quit():
         unfold_right()

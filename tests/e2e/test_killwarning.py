@@ -25,7 +25,7 @@ def test_kill_refused():
         check(ticked == hog.pid, f"the first row is not the hog {hog.pid}; log:\n{g.log()}")
 
         d.click(px + KILL[0], py + KILL[1])
-        box = wait_until(lambda: d.windows(visible=True, pid=g.proc.pid, name="^杀死进程$"))
+        box = wait_until(g.message_box)
         check(box, f"no warning box after the refused kill; log:\n{g.log()}")
         line = f"python3（{hog.pid}）：没有权限"
         check(line in g.log(), f"the warning does not say {line!r}; log:\n{g.log()}")
