@@ -209,8 +209,14 @@ GREY = (128, 128, 128)
 
 
 def grey_background(desktop):
-    """Paints the root window mid grey, as a desktop's wallpaper would be."""
-    desktop.run(["xsetroot", "-solid", "#%02x%02x%02x" % GREY], env=desktop.screen_env())
+    """Paints the root window mid grey, as a desktop's wallpaper would be.
+    hsetroot also publishes it as the wallpaper (_XROOTPMAP_ID), which a
+    compositing manager such as xfwm4's draws the desktop from (without it,
+    black); xsetroot only paints the root."""
+    colour = "#%02x%02x%02x" % GREY
+    desktop.run(["xsetroot", "-solid", colour], env=desktop.screen_env())
+    if shutil.which("hsetroot"):
+        desktop.run(["hsetroot", "-solid", colour], env=desktop.screen_env())
 
 
 def start_openbox(desktop):

@@ -110,10 +110,7 @@ def follows_xfwm4():
         xfwm4_compositing(d, True)
         check(wait_until(lambda: lines(g, WHOLE_LINE) == 1),
               f"xfwm4's compositor on: no '{WHOLE_LINE}' line:\n{g.diagnostics()}")
-        # xfwm4's own compositor (4.18 here, on Xvfb without GL) draws the
-        # translucent corners black once it has painted, for a gauge started
-        # under it as well: what it shows is logged, not taken for grey.
-        log(f"xfwm4's compositor on: corners {corners(d, g)[0]}")
+        shows_grey(d, g, "xfwm4-on", lasting=True)
         xfwm4_compositing(d, False)
         check(wait_until(lambda: lines(g, SHAPED_LINE) == 2),
               f"xfwm4's compositor off: no '{SHAPED_LINE}' line:\n{g.diagnostics()}")
@@ -121,8 +118,8 @@ def follows_xfwm4():
 
 
 if __name__ == "__main__":
-    needs = {"xsetroot": "x11-xserver-utils", "xcompmgr": "xcompmgr", "xfwm4": "xfwm4",
-             "xfconf-query": "xfconf", "dbus-daemon": "dbus-daemon"}
+    needs = {"xsetroot": "x11-xserver-utils", "hsetroot": "hsetroot", "xcompmgr": "xcompmgr",
+             "xfwm4": "xfwm4", "xfconf-query": "xfconf", "dbus-daemon": "dbus-daemon"}
     lacking = sorted({package for program, package in needs.items() if not shutil.which(program)})
     if lacking:
         log(f"not installed: {', '.join(lacking)} (Debian packages)")
