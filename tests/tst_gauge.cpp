@@ -61,6 +61,7 @@ private slots:
     void lateTickKeepsSecond();
     void tickAndProcessWindow_data();
     void tickAndProcessWindow();
+    void tickLeavesWindowNotYetActive();
     void pressElsewhere_data();
     void pressElsewhere();
     void contextMenu();
@@ -235,6 +236,40 @@ void tst_gauge::tickAndProcessWindow()
     QVERIFY(tick(g));
     QCOMPARE(killer->isVisible(), visibleAfter);
     QCOMPARE(refresh->isActive(), refreshingAfter);
+}
+
+// A process window the window manager has not made active yet (opened from
+// a key of the desktop, another program's window still active) has not lost
+// the focus: a tick leaves it open. Once it has had the focus and lost it,
+// the tick puts it away.
+void tst_gauge::tickLeavesWindowNotYetActive()
+{
+    monitot g(nullptr);
+    TestAccess::timer(g)->stop();
+    monitorwindow *killer = TestAccess::killer(g);
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    // Shown over it without the focus, as a window manager that has not
+    // yet handled the request leaves it (the offscreen platform makes every
+    // shown window active: that is taken back).
+    killer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(killer));
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    TestAccess::focused(*killer) = false;
+    QVERIFY(tick(g));
+    QVERIFY(killer->isVisible());
+
+    killer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(killer));
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(tick(g));
+    QVERIFY(!killer->isVisible());
 }
 
 // A press anywhere on the desktop, as the X server reports it, closes the

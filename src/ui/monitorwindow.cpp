@@ -382,6 +382,8 @@ void monitorwindow::takefocus()
 
 void monitorwindow::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        focused = true;
     // The first loss of focus to another program after the box closed is
     // the window manager's doing, not the user's: taken back, once.
     if (event->type() == QEvent::ActivationChange && reclaim && !isActiveWindow()
@@ -543,6 +545,8 @@ void monitorwindow::showEvent(QShowEvent *event)
     // The keys act on the table's rows: it has the focus whenever the
     // window opens, whichever button had it when the window went away.
     ui->tableWidget->setFocus(Qt::OtherFocusReason);
+    if (!event->spontaneous())
+        focused = false;
     if (!watchingmaps) {
         watchingmaps = true;
         focusIfUnmanagedWhenShown(windowHandle());

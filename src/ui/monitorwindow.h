@@ -35,6 +35,9 @@ public:
     // toolkit and as a key of the desktop would: some window managers hold
     // back an application's own request.
     void takefocus();
+    // Whether the window has had the keyboard focus since it was last shown:
+    // one the window manager has not handed it yet has not lost it.
+    bool hadfocus() const { return focused; }
 
 public slots:
     bool getinfo();
@@ -85,6 +88,7 @@ private:
     bool refreshing = false;   // getinfo() is filling the table
     bool reclaim = false;      // the kill's box closed, and the window is not used since
     bool watchingmaps = false; // takes the focus where the window manager gives none
+    bool focused = false;      // active since it was last shown
     QVector<TickedProcess> killlist;
     QVector<TickedProcess> keptlist;
     // Kills go through pidfds; without them (Linux before 5.3), through the

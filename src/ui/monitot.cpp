@@ -192,8 +192,11 @@ void monitot::timeout()
     // The window manager may leave the focus on the gauge that was just
     // clicked rather than hand it to the process window; nor is the process
     // window's own message box (the warning of a failed kill) having it a
-    // loss of focus.
-    input.ownActive = killer->isActiveWindow() || isActiveWindow() || ownsActiveWindow(killer);
+    // loss of focus; nor is a process window the window manager has not yet
+    // made active (asked for from a key of the desktop, on a busy machine):
+    // a tick right after it opened would otherwise put it away at once.
+    input.ownActive = killer->isActiveWindow() || isActiveWindow() || ownsActiveWindow(killer)
+        || (killer->isVisible() && !killer->hadfocus());
     feed(input);
 
     // The next tick a whole second from now. A tick that came late (the
