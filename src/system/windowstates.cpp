@@ -1,5 +1,7 @@
 #include "windowstates.h"
 
+#include "xcbatoms.h"
+
 #include <KWindowSystem>
 #include <QEvent>
 #include <QGuiApplication>
@@ -84,11 +86,7 @@ void focusIfUnmanaged(WId window)
     xcb_connection_t *connection = QX11Info::connection();
     if (!connection)
         return;
-    const char name[] = "WM_STATE";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
-    const xcb_atom_t wmState = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(atom);
+    const xcb_atom_t wmState = replyAtom(connection, askAtom(connection, "WM_STATE"));
     // A manager that takes a window on sets WM_STATE on it before it maps it.
     bool managed = false;
     if (wmState != XCB_ATOM_NONE) {

@@ -1,5 +1,7 @@
 #include "xwindowsystem.h"
 
+#include "xcbatoms.h"
+
 #include "diagnostics.h"
 #include "windowstates.h"
 
@@ -46,19 +48,6 @@ int logicalLength(int length, QPoint at)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? qRound(length / screen->devicePixelRatio()) : length;
-}
-
-xcb_atom_t replyAtom(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t id = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return id;
-}
-
-xcb_intern_atom_cookie_t askAtom(xcb_connection_t *connection, const char *name)
-{
-    return xcb_intern_atom(connection, 1, uint16_t(qstrlen(name)), name);
 }
 
 // The first window named by property `property` of window `window`, if any.
