@@ -15,8 +15,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -62,6 +65,8 @@ private slots:
     void tickAndProcessWindow_data();
     void tickAndProcessWindow();
     void tickLeavesWindowNotYetActive();
+    void focusBackAfterKillBox_data();
+    void focusBackAfterKillBox();
     void pressElsewhere_data();
     void pressElsewhere();
     void contextMenu();
@@ -270,6 +275,69 @@ void tst_gauge::tickLeavesWindowNotYetActive()
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(tick(g));
     QVERIFY(!killer->isVisible());
+}
+
+// Once the kill's box is read and closed, the keyboard goes back to the
+// process window. Should the window manager then fall back on the gauge,
+// the window clicked before (mutter does so on a busy machine), the
+// process window takes the focus back, once; after the user has used the
+// window by key or mouse, where the focus goes is theirs.
+void tst_gauge::focusBackAfterKillBox_data()
+{
+    QTest::addColumn<int>("used"); // 0, or the key or mouse button used
+    QTest::addColumn<bool>("takenBack");
+
+    QTest::newRow("untouched") << 0 << true;
+    QTest::newRow("after a key") << int(Qt::Key_Down) << false;
+    QTest::newRow("after a click") << int(Qt::LeftButton) << false;
+}
+
+void tst_gauge::focusBackAfterKillBox()
+{
+    QFETCH(int, used);
+    QFETCH(bool, takenBack);
+
+    monitot g(nullptr);
+    TestAccess::timer(g)->stop();
+    g.show();
+    monitorwindow *killer = TestAccess::killer(g);
+    killer->show();
+    killer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(killer));
+
+    QMessageBox *box = TestAccess::tellkilled(*killer, 1);
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(!box->isVisible());
+    QTRY_VERIFY(killer->isActiveWindow());
+    auto *table = killer->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    QVERIFY(table);
+    if (used == Qt::Key_Down)
+        QTest::keyClick(table, Qt::Key_Down);
+    else if (used == Qt::LeftButton)
+        QTest::mouseClick(table->viewport(), Qt::LeftButton);
+
+    qRegisterMetaType<QWindow *>();
+    QSignalSpy moved(qApp, &QGuiApplication::focusWindowChanged);
+    const auto toGauge = [&] {
+        for (const QList<QVariant> &change : moved) {
+            if (change.first().value<QWindow *>() == g.windowHandle())
+                return true;
+        }
+        return false;
+    };
+    g.activateWindow();
+    QTRY_VERIFY(toGauge());
+    if (takenBack) {
+        QTRY_VERIFY(killer->isActiveWindow());
+        QVERIFY(killer->isVisible());
+    } else {
+        // The take-back is queued: once the queue is empty, it would be done.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(g.isActiveWindow());
+    }
 }
 
 // A press anywhere on the desktop, as the X server reports it, closes the

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -90,12 +91,26 @@ monitorwindow::monitorwindow(QWidget *parent)
     // The window's keys come before the table's and the buttons' own
     // handling: a button would move the focus on the arrows.
     table->installEventFilter(this);
+    // Presses on the rows reach the table's viewport, not the table.
+    table->viewport()->installEventFilter(this);
     for (QPushButton *button :
          {ui->pushButton, ui->pushButton_2, ui->pushButton_3, ui->pushButton_4})
         button->installEventFilter(this);
 
     adjustSize();
     setFixedSize(processWindowWidth, processWindowHeight);
+
+    // The gauge made active once the kill's box is gone is the window
+    // manager falling back on the window clicked before (mutter does so on a
+    // busy machine, after this window had asked for the focus): taken back,
+    // once, as a loss to another program is (see changeEvent).
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        if (reclaim && now && isVisible() && parentWidget()
+            && now == parentWidget()->windowHandle()) {
+            reclaim = false;
+            QTimer::singleShot(0, this, &monitorwindow::takefocus);
+        }
+    });
 
     command = psPipeline(ProcessOrder::ByMemory);
     process = new ToolProcess(this);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "killpids.h"
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "processsignal.h"
 #include "windowsystem.h"
 
+#include <QMessageBox>
 #include <QTimer>
 
 // The private state of the gauge and of its process window that tests read
@@ -98,4 +100,11 @@ struct TestAccess
     }
     // False: kills go through the `kill` tool, as where there are no pidfds.
     static bool &pidfds(monitorwindow &w) { return w.pidfds; }
+    // Tells of a kill that ended `killed` processes, as the kill button
+    // does; the box it shows.
+    static QMessageBox *tellkilled(monitorwindow &w, int killed)
+    {
+        w.tellkilled(killed, {});
+        return w.killmessage;
+    }
 };
