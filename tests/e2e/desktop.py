@@ -400,8 +400,9 @@ class Desktop:
         self.xdo("mouseup", button)
         time.sleep(0.1)
 
-    def drag(self, start, end, steps=6):
-        """Press at start, move in steps to end, release there."""
+    def drag(self, start, end, steps=6, after_step=None):
+        """Press at start, move in steps to end, release there. after_step(),
+        if given, is called after each step (to wait for what it moves)."""
         self.move(*start)
         self.xdo("mousedown", 1)
         time.sleep(0.1)
@@ -410,6 +411,8 @@ class Desktop:
             y = start[1] + (end[1] - start[1]) * i // steps
             self._pointer_to(x, y)
             time.sleep(0.04)
+            if after_step:
+                after_step()
         time.sleep(0.1)
         self.xdo("mouseup", 1)
         time.sleep(0.15)
@@ -675,7 +678,25 @@ class Gauge:
         `pointer`, so the gauge's top-left ends at pointer - (10, 10) unless
         the release docks it."""
         x, y, _, _ = self.geometry()
-        self.desktop.drag((x + 10, y + 10), pointer)
+        d = self.desktop
+        if d.screen_display == d.display:
+            d.drag((x + 10, y + 10), pointer)
+            return
+        # XWayland gives a pointer event's place on the screen as the
+        # compositor's place within the window plus where X has the window.
+        # While the window is still on its way to where the last step put
+        # it, the two disagree: on a busy machine the next step, and the
+        # release, came a step or two beyond the pointer (the gauge dropped
+        # 17 px low, or 96). A person's hand waits for the gauge to follow;
+        # so does this drag, after each step.
+        state = {"at": self.geometry()}
+
+        def followed():
+            if not wait_until(lambda: self.geometry() != state["at"], timeout=PATIENCE / 3):
+                log(f"the gauge stayed at {state['at']} after a step of the drag")
+            state["at"] = self.geometry()
+
+        d.drag((x + 10, y + 10), pointer, after_step=followed)
 
     def wait_geometry(self, expected, timeout=PATIENCE):
         """Waits for the gauge to reach `expected`; fails with what it has."""
