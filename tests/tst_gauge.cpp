@@ -318,17 +318,14 @@ void tst_gauge::focusBackAfterKillBox()
     else if (used == Qt::LeftButton)
         QTest::mouseClick(table->viewport(), Qt::LeftButton);
 
-    qRegisterMetaType<QWindow *>();
-    QSignalSpy moved(qApp, &QGuiApplication::focusWindowChanged);
-    const auto toGauge = [&] {
-        for (const QList<QVariant> &change : moved) {
-            if (change.first().value<QWindow *>() == g.windowHandle())
-                return true;
-        }
-        return false;
-    };
+    // Compared as it comes: the box's window, active before, is gone.
+    bool toGauge = false;
+    const QMetaObject::Connection watch = connect(
+        qApp, &QGuiApplication::focusWindowChanged,
+        [&](QWindow *now) { toGauge = toGauge || now == g.windowHandle(); });
     g.activateWindow();
-    QTRY_VERIFY(toGauge());
+    QTRY_VERIFY(toGauge);
+    disconnect(watch);
     if (takenBack) {
         QTRY_VERIFY(killer->isActiveWindow());
         QVERIFY(killer->isVisible());
