@@ -102,14 +102,13 @@ monitorwindow::monitorwindow(QWidget *parent)
 
     // The gauge made active once the kill's box is gone is the window
     // manager falling back on the window clicked before (mutter does so on a
-    // busy machine, after this window had asked for the focus): taken back,
-    // once, as a loss to another program is (see changeEvent).
+    // busy machine, after this window had asked for the focus): taken back.
+    // That does not use up the one loss to another program taken back (see
+    // changeEvent): openbox may go on to hand the focus to one.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
         if (reclaim && now && isVisible() && parentWidget()
-            && now == parentWidget()->windowHandle()) {
-            reclaim = false;
+            && now == parentWidget()->windowHandle())
             QTimer::singleShot(0, this, &monitorwindow::takefocus);
-        }
     });
 
     command = psPipeline(ProcessOrder::ByMemory);

@@ -531,8 +531,13 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
             return d.focus_window() == int(wid) and (unmanaged or d.active_window() == int(wid))
 
         def where(what, wid):
-            return (f"{d.active_window()} active, {d.focus_window()} has the keyboard, "
-                    f"the {what} is {int(wid)}")
+            def named(w):
+                found = re.search(r'WM_CLASS\(STRING\) = (.*)', d.run(
+                    ["xprop", "-id", str(w), "WM_CLASS"], check_rc=False)) if w else None
+                return f"{w} ({found.group(1) if found else 'no class'})"
+
+            return (f"{named(d.active_window())} active, {named(d.focus_window())} has the "
+                    f"keyboard, the {what} is {int(wid)}, the gauge {int(g.gauge)}")
 
         hog_ready(hog)
         reopen()
