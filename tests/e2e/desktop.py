@@ -363,11 +363,17 @@ class Desktop:
         env.update(extra)
         return env
 
+    @property
+    def nested(self):
+        """Programs run on a server inside the one that takes the input (a
+        nested Wayland compositor's XWayland)."""
+        return self.screen_display != self.display
+
     def screen_env(self):
         """The environment of the server that takes the input and shows the
         picture (the outer one, under a nested compositor)."""
         env = self.env(DISPLAY=self.screen_display)
-        if self.screen_display != self.display:
+        if self.nested:
             env.pop("XAUTHORITY", None)  # the inner server's
         return env
 
@@ -533,7 +539,7 @@ class Desktop:
         blob = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
                               env=self.screen_env(), capture_output=True, timeout=20).stdout
         picture = parse_ppm(blob)
-        if self.screen_display != self.display:
+        if self.nested:
             picture = picture.crop(*self.offset, self.width, self.height)
         return picture
 
@@ -679,7 +685,7 @@ class Gauge:
         the release docks it."""
         x, y, _, _ = self.geometry()
         d = self.desktop
-        if d.screen_display == d.display:
+        if not d.nested:
             d.drag((x + 10, y + 10), pointer)
             return
         # XWayland gives a pointer event's place on the screen as the
