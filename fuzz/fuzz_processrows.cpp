@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const ProcessRow &row : rows) {
         FUZZ_CHECK(!row.pid.contains(QLatin1Char(' ')) && !row.pid.contains(QLatin1Char('\n')));
         FUZZ_CHECK(!row.command.contains(QLatin1Char('\n')));
+        FUZZ_CHECK(row.command.size() <= commandChars + 1); // "…" after the cut
+        FUZZ_CHECK(!row.cpu.isEmpty() && !row.mem.isEmpty() && !row.name.isEmpty());
         FUZZ_CHECK(row.root == row.name.startsWith(QStringLiteral("[Root] ")) || !row.root);
     }
     return 0;

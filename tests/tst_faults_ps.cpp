@@ -33,11 +33,15 @@ constexpr qint64 hangCutMs = 30000;
 // How long ended processes may take to leave /proc on a busy machine.
 constexpr int reapedMs = 10000;
 
-const QByteArray header = "RUSER      PID %CPU %MEM COMMAND         COMMAND\n";
+// The pipeline's columns, with room in the pid column for the hostile pids
+// below: each line is read at the places the header gives.
+const QByteArray header =
+    "RUSER                                     PID     %CPU  %MEM COMMAND         COMMAND\n";
 
 QByteArray row(const QByteArray &pid, const QByteArray &name = "sleep")
 {
-    return "nobody " + pid + "  0.0  0.0 " + name + " " + name + " 600\n";
+    return "nobody                           " + pid.rightJustified(12) + "      0.0   0.0 "
+           + name.leftJustified(15) + " " + name + " 600\n";
 }
 
 QStringList pidsOf(const QTableWidget *table)
@@ -125,8 +129,12 @@ void tst_faults_ps::hostilePs_data()
         << QStringList{"10", "12"};
     QTest::newRow("empty lines among rows")
         << none << header + "\n" + row("10") + "\n\n" + row("11") << QStringList{"10", "11"};
+    // The pipeline's cut stage ends the last line: a whole one is a row, one
+    // that stops before its figures and name is not.
     QTest::newRow("no final newline")
-        << none << header + row("10") + row("11").trimmed() << QStringList{"10"};
+        << none << header + row("10") + row("11").trimmed() << QStringList{"10", "11"};
+    QTest::newRow("last line cut in its figures")
+        << none << header + row("10") + row("11").left(50) << QStringList{"10"};
     QTest::newRow("NUL inside") << none << header + row("10") + '\0' + row("11") + row("12")
                                 << QStringList{"10"};
     QTest::newRow("invalid UTF-8")
@@ -246,8 +254,7 @@ void tst_faults_ps::hostilePidsNeverReachKill()
     fakes.writeOutput(QStringLiteral("ps"), output);
     fakes.writeFake(QStringLiteral("kill"), "printf '[%s]\\n' \"$@\" >> \"$dir/kill.log\"\n");
     window->getinfo();
-    QCOMPARE(pidsOf(table()),
-             (QStringList{"-1", QString(one), "0", QString(two), "1e3"}));
+    QCOMPARE(pidsOf(table()), (QStringList{"-1", QString(one), "0", QString(two), "1e3"}));
     for (int r = 0; r < table()->rowCount(); ++r) {
         QTableWidgetItem *box = table()->item(r, 3);
         box->setCheckState(Qt::Checked);

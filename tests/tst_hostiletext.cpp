@@ -5,6 +5,7 @@
 #include "faketools.h"
 #include "monitorwindow.h"
 #include "monitot.h"
+#include "processrows.h"
 #include "processtable.h"
 #include "repeated.h"
 #include "testaccess.h"
@@ -151,6 +152,11 @@ void tst_hostiletext::processTexts_data()
     QTest::newRow("right-to-left marks")
         << rtl << QString::fromUtf8("\u202Egnp.exe") << rtl + " 600"
         << "invoice\\u202Efdp.exe \\u200Fx\\u2067y 600" << false << "\\u202Egnp.exe";
+    // A name with a space is the name whole; the tooltip is the command line.
+    QTest::newRow("name with a space") << "content-process"
+                                       << "Web Content"
+                                       << "content-process 600"
+                                       << "content-process 600" << false << "Web Content";
     const QString spaced = repeated(QStringLiteral("--option=value "), 6000).trimmed();
     QTest::newRow("very long, in words")
         << spaced << "sleep" << spaced + " 600" << spaced + " 600" << true << "sleep";
@@ -185,10 +191,8 @@ void tst_hostiletext::processTexts()
     gauge = std::make_unique<monitot>();
     TestAccess::timer(*gauge)->stop();
     monitorwindow *window = TestAccess::killer(*gauge);
-    // The window's columns, the command line in full: "%a" in the format of
-    // the window's pipeline is cut to 27 characters.
-    TestAccess::command(*window) =
-        QStringLiteral("ps -ww -o \"%u %p %C\" -o pmem -o \"%c\" -o args -p ") + pid;
+    // The window's columns, for this process alone.
+    TestAccess::command(*window) = QStringLiteral("ps %1 -p %2").arg(psColumns(), pid);
     window->getinfo();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -197,8 +201,8 @@ void tst_hostiletext::processTexts()
     QCOMPARE(table->rowCount(), 1);
     QTableWidgetItem *first = table->item(0, 0);
     QCOMPARE(first->whatsThis(), pid);
-    // The item keeps the command line as ps gave it (padded to its column).
-    QCOMPARE(first->toolTip().trimmed(), listed);
+    // The item keeps the command line as ps gave it, a long one cut.
+    QCOMPARE(first->toolTip(), cut ? listed.left(commandChars) + QChar(0x2026) : listed);
 
     // The name, as the table draws it.
     const auto *delegate =
@@ -221,6 +225,14 @@ void tst_hostiletext::processTexts()
     } else {
         QCOMPARE(withoutBreaks(read), withoutBreaks(tip));
     }
+    // A screen reader is given what the tooltip shows (the tooltip may end
+    // sooner, after its twenty lines).
+    const QString described = withoutBreaks(first->data(Qt::AccessibleDescriptionRole).toString());
+    const QString shown = withoutBreaks(read);
+    QVERIFY2(described == shown
+                 || (shown.endsWith(QChar(0x2026)) && described.startsWith(shown.chopped(1))),
+             qPrintable(described.left(100) + " / " + shown.left(100)));
+
     // No line is wider than the screen, nor is the tooltip.
     const QRect screen = label->screen()->availableGeometry();
     QVERIFY2(label->width() <= screen.width(),

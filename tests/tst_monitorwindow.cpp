@@ -332,7 +332,7 @@ void tst_monitorwindow::refreshFromFixture_data()
     QTest::newRow("memory order")
         << "machine-mem.txt"
         << "6758 6755 6759 6960 6966 1 6760 6970 1458 3512 6753 6754 6756 6969 6808"
-        << "python3|two|python3|[Root] cmake|[Root] moc|[Root] process_api|python3|[Root] ps|"
+        << "python3|two words|python3|[Root] cmake|[Root] moc|[Root] process_api|python3|[Root] ps|"
            "[Root] bash|[Root] bash|[Root] runuser|[Root] runuser|[Root] runuser|[Root] bash|"
            "[Root] bash";
     QTest::newRow("Root, rootx and root")
@@ -366,7 +366,8 @@ void tst_monitorwindow::refreshFromFixture()
             QVERIFY(item);
             QCOMPARE(item->data(Qt::BackgroundRole).value<QColor>(), background);
         }
-        QVERIFY(!table->item(r, 0)->toolTip().contains(QLatin1String("  ")));
+        // The command line, without the padding of ps's 80 columns.
+        QVERIFY(!table->item(r, 0)->toolTip().endsWith(QLatin1Char(' ')));
         QCOMPARE(table->item(r, 1)->textAlignment(), int(Qt::AlignHCenter));
         QCOMPARE(table->item(r, 2)->textAlignment(), int(Qt::AlignHCenter));
         QVERIFY(!table->item(r, 1)->text().isEmpty());

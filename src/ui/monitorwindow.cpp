@@ -9,6 +9,7 @@
 #include "processrows.h"
 #include "processsignal.h"
 #include "screens.h"
+#include "showntext.h"
 #include "theme.h"
 #include "ticklist.h"
 #include "toolrun.h"
@@ -176,6 +177,9 @@ bool monitorwindow::getinfo()
                     item.setData(startRole, start);
                     item.setData(Qt::DisplayRole, row.name);
                     item.setData(Qt::ToolTipRole, row.command);
+                    // What the tooltip shows, for a screen reader: the
+                    // command line with its hidden characters made visible.
+                    item.setData(Qt::AccessibleDescriptionRole, visibleText(row.command));
                     break;
                 case CpuColumn:
                     item.setData(Qt::TextAlignmentRole, int(Qt::AlignHCenter));
@@ -235,9 +239,10 @@ void monitorwindow::placecell(int row, int column, const QTableWidgetItem &wante
         return;
     }
     // Each role set only where it differs: the table hears of what changed.
-    for (int role : {int(Qt::BackgroundRole), int(Qt::WhatsThisRole), startRole,
-                     int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::TextAlignmentRole),
-                     int(Qt::CheckStateRole), int(Qt::AccessibleTextRole)}) {
+    for (int role :
+         {int(Qt::BackgroundRole), int(Qt::WhatsThisRole), startRole, int(Qt::DisplayRole),
+          int(Qt::ToolTipRole), int(Qt::TextAlignmentRole), int(Qt::CheckStateRole),
+          int(Qt::AccessibleTextRole), int(Qt::AccessibleDescriptionRole)}) {
         const QVariant value = wanted.data(role);
         if (item->data(role) != value)
             item->setData(role, value);
