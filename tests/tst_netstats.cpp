@@ -96,6 +96,23 @@ void tst_netstats::totalsOfRealOutput_data()
     // Every counter above 2^31, three above 2^32.
     QTest::newRow("counters above 2^32")
         << "bigcounters.txt" << qint64(10013822782) << qint64(7997520782);
+
+    // Samples from other systems (see fixtures/README.md).
+    // The sixteen "vf N" blocks' received bytes (7735232 in all) are the
+    // card's functions', not the interface's: counting them gave 8405580.
+    QTest::newRow("virtual functions")
+        << "net-sriov-pf-16vf-ip6x.txt" << qint64(225778) << qint64(670348);
+    // iproute2 4.x, a space after each figure; ppp0 and tun0 not counted.
+    QTest::newRow("iproute2 4.x")
+        << "net-insights-ip4x-ppp-tun-virbr.trailing-spaces-restored.txt" << qint64(217310132)
+        << qint64(1112955101);
+    // Figures of hundreds of GB in wider columns.
+    QTest::newRow("wide columns")
+        << "net-unraid-bond-ip6x-wide.txt" << qint64(356100617109) << qint64(770979210777);
+    // link-netns, altname lines, macvlan, tun and tap, all at zero.
+    QTest::newRow("altnames and link-netns") << "net-ns-devices-ip6.1.txt" << qint64(0) << qint64(0);
+    // busybox's ip prints no statistics: nothing.
+    QTest::newRow("busybox") << "net-busybox1.35-ip-s-link.stdout.txt" << qint64(0) << qint64(0);
 }
 
 void tst_netstats::totalsOfRealOutput()
@@ -301,6 +318,17 @@ void tst_netstats::countersPerInterface_data()
         << "bigcounters.txt" << "lo=5005585200/5005585200,veth0@if2=5008237582/2991935582";
     QTest::newRow("one of each link type") << "linktypes.txt" << QString();
     QTest::newRow("older headers") << "oldheaders.txt" << QString();
+    QTest::newRow("virtual functions") << "net-sriov-pf-16vf-ip6x.txt" << "ens2f0=225778/670348";
+    QTest::newRow("iproute2 4.x")
+        << "net-insights-ip4x-ppp-tun-virbr.trailing-spaces-restored.txt"
+        << "enp0s25=216483610/1112747593,lo=100608/100608,ppp0=0/0,tun0=0/0,virbr0=120681/48067,"
+           "virbr0-nic=0/0,vnet0=605233/58833,wlp3s0=0/0";
+    QTest::newRow("altnames and link-netns")
+        << "net-ns-devices-ip6.1.txt"
+        << "br0=0/0,hEc@if3=0/0,lo=0/0,mv0@veth0=0/0,tap0=0/0,tun0=0/0,veth0@if2=0/0,"
+           "vethb0@vethb1=0/0,vethb1@vethb0=0/0";
+    QTest::newRow("wide columns") << "net-unraid-bond-ip6x-wide.txt"
+                                  << "bond1=355853126292/770731719960,lo=247490817/247490817";
 }
 
 void tst_netstats::countersPerInterface()

@@ -152,11 +152,81 @@ qint64 sumHeaderCounters(const QString &text, QLatin1String header)
     return total;
 }
 
+bool startsWithVirtualFunction(const QStringRef &line)
+{
+    if (!line.startsWith(QLatin1String("vf ")))
+        return false;
+    int at = 3;
+    while (at < line.size() && line.at(at) == QLatin1Char(' '))
+        ++at;
+    return at < line.size() && isDigit(line.at(at));
+}
+
+bool onlyDigitsAndSpaces(const QStringRef &line)
+{
+    bool digit = false;
+    for (const QChar c : line) {
+        if (isDigit(c))
+            digit = true;
+        else if (c != QLatin1Char(' '))
+            return false;
+    }
+    return digit;
+}
+
+// The text without the blocks of an interface's virtual functions, which
+// count what passes through the card's functions, not the interface:
+//
+//       vf 0     link/ether 92:be:3c:24:4a:7d brd ff:ff:ff:ff:ff:ff, spoof checking on, ...
+//       RX: bytes  packets  mcast   bcast   dropped
+//           519160     6565       0    6565        0
+//       TX: bytes  packets   dropped
+//                0        0        0
+//
+// A block is its "vf N" line and the headers (without "errors", which only
+// the interface's own have) and figures under it.
+QString withoutVirtualFunctions(const QString &text)
+{
+    if (!text.contains(QLatin1String("vf ")))
+        return text;
+    QString kept;
+    bool inFunction = false;
+    const int size = text.size();
+    int line = 0;
+    int keptFrom = 0; // the start of lines kept but not yet copied
+    while (line < size) {
+        int next = text.indexOf(QLatin1Char('\n'), line);
+        next = next < 0 ? size : next + 1;
+        int start = line;
+        while (start < next && text.at(start) == QLatin1Char(' '))
+            ++start;
+        const QStringRef words = text.midRef(start, next - start).trimmed();
+        bool drop = false;
+        if (start > line && startsWithVirtualFunction(words)) {
+            drop = inFunction = true;
+        } else if (inFunction) {
+            const bool header =
+                (words.startsWith(QLatin1String("RX:")) || words.startsWith(QLatin1String("TX:")))
+                && !words.contains(QLatin1String("errors"));
+            drop = inFunction = header || onlyDigitsAndSpaces(words);
+        }
+        if (drop) {
+            kept.append(text.midRef(keptFrom, line - keptFrom));
+            keptFrom = next;
+        }
+        line = next;
+    }
+    if (keptFrom == 0)
+        return text;
+    kept.append(text.midRef(keptFrom));
+    return kept;
+}
+
 } // namespace
 
 NetTotals netTotalsFromIpLink(const QString &text)
 {
-    const QString counted = withoutOtherLinks(text);
+    const QString counted = withoutOtherLinks(withoutVirtualFunctions(text));
     NetTotals totals;
     totals.up = sumHeaderCounters(counted, sentHeader);
     totals.down = sumHeaderCounters(counted, receivedHeader);
