@@ -7,6 +7,7 @@
 #include "faketools.h"
 #include "monitorwindow.h"
 #include "monitot.h"
+#include "processrows.h"
 #include "procfs.h"
 #include "testaccess.h"
 
@@ -119,6 +120,7 @@ private slots:
     void sortButtonKeepsFocus();
     void columnsNamed();
     void spaceTellsTick();
+    void commandLineDescribed();
 
 private:
     // Shows the process window, active, filled from a captured ps output;
@@ -517,7 +519,8 @@ void tst_accessible::columnsNamed()
         // The toolkit makes these afresh for each caller and keeps none of
         // them: registered, they can be let go.
         for (QAccessibleInterface *header : headers)
-            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+            QAccessible::deleteAccessibleInterface(
+                QAccessible::registerAccessibleInterface(header));
         QCOMPARE(name, names.at(c));
     }
     QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name),
@@ -547,6 +550,51 @@ void tst_accessible::spaceTellsTick()
     // Down goes on from the row, not from the tick cell's column.
     QTest::keyClick(table, Qt::Key_Down);
     QCOMPARE(selectedRows(table), QList<int>{2});
+}
+
+// The name cell's description is the command line its tooltip shows: a
+// screen reader reads which program a row is. A refresh that changes nothing
+// changes no cell (the toolkit would tell of each change); one where the
+// command line changed changes the description.
+void tst_accessible::commandLineDescribed()
+{
+    TestAccess::command(*window) =
+        QStringLiteral("cat '%1'").arg(fixture(QStringLiteral("ps/webcontent-mem.txt")));
+    window->getinfo();
+    TestAccess::timer(*window)->stop();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTableWidget *table = tableOf(window);
+    QAccessibleTableInterface *cells =
+        QAccessible::queryAccessibleInterface(table)->tableInterface();
+    QVERIFY(cells);
+    QAccessibleInterface *name = cells->cellAt(0, 0);
+    QVERIFY(name);
+    QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Web Content"));
+    QCOMPARE(name->text(QAccessible::Description),
+             QStringLiteral("/usr/bin/python3 /tmp/i31/hold.py Web Content 2600 /tmp/i31/r1 "
+                            "-contentproc two  spaces"));
+    QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("CPU% 73.2"));
+    QCOMPARE(cells->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("内存% 10.8"));
+    // The 1.2 MB command line, as far as the row keeps it.
+    const QString cut = cells->cellAt(2, 0)->text(QAccessible::Description);
+    QCOMPARE(cut.size(), commandChars + 1);
+    QVERIFY(cut.endsWith(QChar(0x2026)));
+
+    QSignalSpy changed(table->model(), &QAbstractItemModel::dataChanged);
+    window->getinfo();
+    QCOMPARE(changed.count(), 0);
+
+    // The same processes through the earlier pipeline: command lines cut at
+    // 80 columns.
+    TestAccess::command(*window) =
+        QStringLiteral("cat '%1'")
+            .arg(fixture(QStringLiteral("ps/webcontent-oldpipeline-mem.txt")));
+    window->getinfo();
+    QVERIFY(changed.count() > 0);
+    QCOMPARE(cells->cellAt(0, 0)->text(QAccessible::Description),
+             QStringLiteral("/usr/bin/python3 /tmp/i31/h"));
+    QCOMPARE(table->item(0, 0)->toolTip(), QStringLiteral("/usr/bin/python3 /tmp/i31/h"));
 }
 
 QTEST_MAIN(tst_accessible)
