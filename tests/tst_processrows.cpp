@@ -1,5 +1,5 @@
 // The process table's rows, cut out of the text the ps pipeline prints:
-//   ps ax ww -o ruser:32,pid:7,%cpu:8,%mem:5,comm:15,args --sort=-pmem|head -16|cut -b 1-8192
+//   ps ax --cols 8192 -o ruser:32,pid:7,%cpu:8,%mem:5,comm:15,args --sort=-pmem|head -16
 // and out of what the older pipeline printed on procps-ng 3.3 and 4, in ps's
 // own column widths. Real captures come from tests/fixtures/ps; the broken
 // outputs below (cut short, lines missing cells) are what a failing or
@@ -409,12 +409,12 @@ void tst_processrows::pipeline_data()
     QTest::addColumn<int>("sortColumn"); // the cell the rows come sorted by
 
     QTest::newRow("memory") << ProcessOrder::ByMemory
-                            << "ps ax ww -o ruser:32,pid:7,%cpu:8,%mem:5,comm:15,args "
-                               "--sort=-pmem|head -16|cut -b 1-8192"
+                            << "ps ax --cols 8192 -o ruser:32,pid:7,%cpu:8,%mem:5,comm:15,args "
+                               "--sort=-pmem|head -16"
                             << 3;
     QTest::newRow("cpu") << ProcessOrder::ByCpu
-                         << "ps ax ww -o ruser:32,pid:7,%cpu:8,%mem:5,comm:15,args "
-                            "--sort=-%cpu|head -16|cut -b 1-8192"
+                         << "ps ax --cols 8192 -o ruser:32,pid:7,%cpu:8,%mem:5,comm:15,args "
+                            "--sort=-%cpu|head -16"
                          << 2;
 }
 

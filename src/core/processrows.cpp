@@ -4,19 +4,19 @@ QString psColumns()
 {
     // pid_max is at most 4194304 (seven digits); a CPU share reaches 100 %
     // per core; a user name holds at most 32 characters; the kernel keeps
-    // fifteen bytes of a command name. "ww": the command line is not cut at
-    // the 80 columns ps keeps to when its output is no terminal.
-    return QStringLiteral("ww -o ruser:32,pid:7,%cpu:8,%mem:5,comm:15,args");
+    // fifteen bytes of a command name. Lines of 8192 columns, not the 80 ps
+    // keeps to when its output is no terminal: the command line whole, or
+    // far more of it than a row keeps. With "ww" (no limit) ps would write
+    // up to 128 KiB of a command line of megabytes into each line, and the
+    // refresh would pay for it.
+    return QStringLiteral("--cols 8192 -o ruser:32,pid:7,%cpu:8,%mem:5,comm:15,args");
 }
 
 QString psPipeline(ProcessOrder order)
 {
     const QString sort =
         order == ProcessOrder::ByMemory ? QStringLiteral("pmem") : QStringLiteral("%cpu");
-    // "cut -b": a command line of megabytes (one argument may be 128 KiB,
-    // all of them 2 MiB and more) goes no further than this; a character cut
-    // in two lies past the commandChars the row keeps.
-    return QStringLiteral("ps ax %1 --sort=-%2|head -16|cut -b 1-8192").arg(psColumns(), sort);
+    return QStringLiteral("ps ax %1 --sort=-%2|head -16").arg(psColumns(), sort);
 }
 
 namespace {

@@ -24,13 +24,12 @@ constexpr int commandChars = 1000;
 
 // The columns the table is read from, as options of ps: real user, pid, CPU
 // share, memory share, command name and command line, each wide enough for
-// any value it can hold, and lines of any width.
+// any value it can hold, in lines of up to 8192 columns.
 QString psColumns();
 
 // The pipeline, run by bash, that the process table is filled from: the
 // columns above for every process, largest first, cut to the header and
-// fifteen processes, each line to 8 KiB (more than commandChars of any
-// script after the other columns).
+// fifteen processes.
 QString psPipeline(ProcessOrder order);
 
 // Rows from the output of that pipeline, or of ps with the same columns in
