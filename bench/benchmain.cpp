@@ -218,7 +218,8 @@ void benchHostile(const QString &ip, const QString &free, const QString &ps)
          ps.left(ps.indexOf(QLatin1Char('\n')) + 1) + firstRow + QLatin1Char(' ')
              + repeated(QStringLiteral("a  "), megabyte) + QLatin1Char('\n')},
         {QStringLiteral("1 MB of its rows"),
-         repeated(QString(firstRow + QLatin1Char('\n')), megabyte)},
+         ps.left(ps.indexOf(QLatin1Char('\n')) + 1)
+             + repeated(QString(firstRow + QLatin1Char('\n')), megabyte)},
         {QStringLiteral("1 MB of empty lines"), QString(megabyte, QLatin1Char('\n'))},
     };
     for (const auto &hostile : psCases) {
