@@ -573,7 +573,7 @@ void tst_accessible::commandLineDescribed()
     QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Web Content"));
     QCOMPARE(name->text(QAccessible::Description),
              QStringLiteral("/usr/bin/python3 /tmp/i31/hold.py Web Content 2600 /tmp/i31/r1 "
-                            "-contentproc two  spaces"));
+                            "-contentproc two spaces"));
     QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("CPU% 73.2"));
     QCOMPARE(cells->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("内存% 10.8"));
     // The 1.2 MB command line, as far as the row keeps it.

@@ -366,7 +366,9 @@ void tst_monitorwindow::refreshFromFixture()
             QVERIFY(item);
             QCOMPARE(item->data(Qt::BackgroundRole).value<QColor>(), background);
         }
-        // The command line, without the padding of ps's 80 columns.
+        // The command line single-spaced, without the padding of ps's 80
+        // columns.
+        QVERIFY(!table->item(r, 0)->toolTip().contains(QLatin1String("  ")));
         QVERIFY(!table->item(r, 0)->toolTip().endsWith(QLatin1Char(' ')));
         QCOMPARE(table->item(r, 1)->textAlignment(), int(Qt::AlignHCenter));
         QCOMPARE(table->item(r, 2)->textAlignment(), int(Qt::AlignHCenter));

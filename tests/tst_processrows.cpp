@@ -167,14 +167,13 @@ void tst_processrows::cells_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("root");
 
-    // The pipeline's own widths: the whole command line, runs of spaces in
-    // its arguments kept.
+    // The pipeline's own widths: the whole command line, single-spaced.
     QTest::newRow("10 % of memory, name with a space")
         << "webcontent-mem.txt" << 0 << "28125"
         << "Web Content"
         << "73.2"
         << "10.8"
-        << "/usr/bin/python3 /tmp/i31/hold.py Web Content 2600 /tmp/i31/r1 -contentproc two  spaces"
+        << "/usr/bin/python3 /tmp/i31/hold.py Web Content 2600 /tmp/i31/r1 -contentproc two spaces"
         << false;
     // Each of the four wide characters takes two cells of the name's column.
     QTest::newRow("wide characters in the name")
@@ -254,7 +253,7 @@ void tst_processrows::cells_data()
                                                         << "python3"
                                                         << "0.0"
                                                         << "0.1"
-                                                        << "my  spaced   name -c import" << false;
+                                                        << "my spaced name -c import" << false;
     QTest::newRow("two-digit cpu share") << "machine-cpu.txt" << 0 << "6760"
                                          << "python3"
                                          << "95.9"

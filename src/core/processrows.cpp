@@ -130,16 +130,25 @@ QStringRef trimmedRight(const QStringRef &text)
     return text.left(end);
 }
 
-// The command line, cut after commandChars characters (never between the two
-// halves of one) with "…" to say so.
+// The command line single-spaced, as a tooltip shows it, cut after
+// commandChars characters (never between the two halves of one) with "…" to
+// say so. A command line of megabytes costs one pass up to the cut.
 QString commandText(const QStringRef &command)
 {
-    if (command.size() <= commandChars)
-        return command.toString();
-    int keep = commandChars;
-    if (command.at(keep - 1).isHighSurrogate())
-        --keep;
-    return command.left(keep) + QChar(0x2026);
+    QString text;
+    text.reserve(qMin(command.size(), commandChars + 1));
+    const QChar space = QLatin1Char(' ');
+    for (int at = 0; at < command.size(); ++at) {
+        if (command.at(at) == space && at > 0 && command.at(at - 1) == space)
+            continue;
+        if (text.size() == commandChars) {
+            if (text.at(commandChars - 1).isHighSurrogate())
+                text.chop(1);
+            return text + QChar(0x2026);
+        }
+        text.append(command.at(at));
+    }
+    return text;
 }
 
 // One row from `line`, read at the places of `columns`; false when the line

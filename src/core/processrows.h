@@ -10,7 +10,7 @@ struct ProcessRow
     QString name;    // command name; "[Root] name" for root's processes
     QString cpu;     // CPU share in percent
     QString mem;     // memory share in percent
-    QString command; // the command line as ps printed it, cut with "…" past commandChars
+    QString command; // the command line, single-spaced, cut with "…" past commandChars
     bool root = false;
 };
 

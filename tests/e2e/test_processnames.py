@@ -104,7 +104,8 @@ def test_process_names():
         # As root the process runs as nobody: a row of another user, as a
         # browser's would be.
         args = ["/usr/bin/python3", "-c", HOG, NAME, str(mib), "-contentproc", "two  spaces"]
-        command_line = " ".join(args)
+        # As its tooltip shows it: single-spaced.
+        command_line = " ".join(" ".join(args).split())
         if os.geteuid() == 0:
             args = as_user(65534, 65534) + args
         hog = d.spawn(args, "memory hog", stdout=subprocess.PIPE, text=True, cwd="/")
