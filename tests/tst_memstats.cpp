@@ -79,10 +79,54 @@ void tst_memstats::percent_data()
     QTest::newRow("total 0") << freeText(0, 0) << 0;
     QTest::newRow("total 0, something available") << freeText(0, 100) << 0;
 
-    QFile machine(QStringLiteral(FIXTURES_DIR "/mem/machine.txt"));
-    QVERIFY(machine.open(QIODevice::ReadOnly));
-    // 24105 total, 23742 available: 16 per mille.
-    QTest::newRow("this machine") << QString::fromUtf8(machine.readAll()) << 2;
+    // Real output, from this machine and from others (fixtures/README.md):
+    // the memory line's label is the language's, the figures stay where
+    // they are.
+    struct Sample
+    {
+        const char *file;
+        int percent;
+    };
+    const Sample samples[] = {
+        // 24105 total, 23742 available: 16 per mille.
+        {"machine.txt", 2},
+        {"free-procps4.0.2-C.txt", 4},
+        {"free-procps4-server3819-m.txt", 46}, // no swap line
+        {"free-procps3.3.17-m.txt", 4},
+        {"free-procps3.3.17-LANGUAGE-de.txt", 4}, // "Speicher:"
+        {"free-procps4.0.2-LANGUAGE-de.txt", 4},
+        {"free-procps4.0.2-LC_ALL-de_DE-localedef.txt", 4},
+        {"free-procps4.0.2-LANGUAGE-es.txt", 4},
+        {"free-procps4.0.2-LANGUAGE-fr.txt", 4},
+        {"free-procps4.0.2-LANGUAGE-ka.txt", 4}, // Georgian, no digit in the header
+        {"free-procps4.0.2-LANGUAGE-ko.txt", 4}, // "메모리:", and "스  왑:" with two spaces
+        {"free-procps4.0.2-LANGUAGE-pl.txt", 4},
+        {"free-procps4.0.2-LANGUAGE-pt_BR.txt", 4}, // "Mem.:"
+        {"free-procps4.0.2-LANGUAGE-ro.txt", 4},
+        {"free-procps4.0.2-LANGUAGE-sv.txt", 4},
+        {"free-procps4.0.2-LANGUAGE-uk.txt", 4},
+        {"free-procps4.0.2-LANGUAGE-vi.txt", 4},    // "BNhớ:"
+        {"free-procps4.0.2-LANGUAGE-zh_CN.txt", 4}, // "内存：", a full-width colon
+        {"free-procps4.0.2-LANG-zh_CN-localedef.txt", 4},
+        // busybox prints procps-ng's layout; without -m in kB.
+        {"free-busybox1.35-m.txt", 5},
+        {"free-busybox1.35-kB.txt", 5},
+        // Before 3.3.10 the sixth figure is the page cache; what is free for
+        // programs is on the "-/+ buffers/cache:" line: 8566 of 15298 MiB,
+        // 44 % in use, not the 92 % the cache figure would give.
+        {"free-old-procps-15G-m.txt", 44},
+        {"free-old-procps-ko-m.txt", 56},
+        {"free-old-procps-ubuntu2013-m.txt", 74},
+    };
+    for (const Sample &sample : samples) {
+        QFile file(QStringLiteral(FIXTURES_DIR "/mem/") + QLatin1String(sample.file));
+        QVERIFY2(file.open(QIODevice::ReadOnly), sample.file);
+        QTest::newRow(sample.file) << QString::fromUtf8(file.readAll()) << sample.percent;
+    }
+    QTest::newRow("old layout, the free figure not a number") << QStringLiteral(
+        "             total       used       free     shared    buffers     cached\n"
+        "Mem:          2014       1647        367          0          8        158\n"
+        "-/+ buffers/cache:       1480        x\n") << 100;
 }
 
 void tst_memstats::percent()

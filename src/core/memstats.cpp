@@ -58,6 +58,35 @@ int memPercentFromFree(const QString &text)
         fields[i] = text.midRef(begin, at - begin);
     }
 
+    // procps before 3.3.10 has no "available" column: its sixth figure is
+    // what the page cache holds, and what is free for programs is the second
+    // figure of the line that leaves buffers and cache out, whatever the
+    // language calls it:
+    //
+    //                total       used       free     shared    buffers     cached
+    //   Mem:         15298       8184       7114          0        201       1250
+    //   -/+ buffers/cache:       6732       8566
+    QStringRef oldFree;
+    const int oldLine = text.indexOf(QLatin1String("\n-/+"), at);
+    if (oldLine >= 0) {
+        // Past the label, two fields: used, then free.
+        int from = oldLine + 4;
+        while (from < size && text.at(from) != QLatin1Char(':')
+               && text.at(from) != QLatin1Char('\n'))
+            ++from;
+        for (int i = 0; i < 2 && from < size && text.at(from) != QLatin1Char('\n'); ++i) {
+            ++from;
+            while (from < size && text.at(from) == QLatin1Char(' '))
+                ++from;
+            const int begin = from;
+            while (from < size && text.at(from) != QLatin1Char(' ')
+                   && text.at(from) != QLatin1Char('\n'))
+                ++from;
+            if (i == 1 && from > begin)
+                oldFree = text.midRef(begin, from - begin);
+        }
+    }
+
     bool ok = false;
     const qint64 total = fields[0].toLongLong(&ok);
     if (!ok || total <= 0)
@@ -65,7 +94,7 @@ int memPercentFromFree(const QString &text)
     // A figure that is not a number reads as 0; one outside 0..total cannot
     // be right and is held to that range, so the result stays 0-100. A run
     // of digits too long for 64 bits is still a number above the total.
-    const QStringRef &availableField = fields[5];
+    const QStringRef &availableField = oldFree.isNull() ? fields[5] : oldFree;
     const qint64 read = availableField.toLongLong(&ok);
     const qint64 available =
         !ok && allDigits(availableField) ? total : qBound<qint64>(0, read, total);
