@@ -303,7 +303,7 @@ QString speedText(const QString &arrow, qint64 bytes)
     // 0.97, 2047 KiB 1.99). Where the whole MiB take more than speedDigits
     // digits, GiB from the whole MiB the same way, and so on; the 64-bit
     // range ends at 8191 PiB.
-    const char units[] = {'M', 'G', 'T', 'P', 'E'};
+    const char units[] = {'M', 'G', 'T', 'P'};
     int unit = 0;
     qint64 below = k; // whole units of the size below the one shown
     while (digitsOf(below * 100 / 1024 / 100) > speedDigits && unit + 1 < int(sizeof units)) {
