@@ -7,9 +7,50 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
+namespace {
+
+// "↑3051M": the arrow, a number of at most four digits without trailing
+// zeros, a unit letter.
+bool shown(const QString &text, const QString &arrow)
+{
+    static const QRegularExpression form(
+        QStringLiteral("\\A(↑|↓)((?:0|[1-9][0-9]*)(?:\\.[0-9]*[1-9])?)([BKMGTP])\\z"));
+    const QRegularExpressionMatch match = form.match(text);
+    return match.hasMatch() && match.captured(1) == arrow
+           && match.captured(2).remove(QLatin1Char('.')).size() <= 4;
+}
+
+// The figure `text` shows for `rate` bytes a second: never more than the
+// rate (cut, not rounded), and from MiB on within 2 % of it.
+bool faithful(const QString &text, qint64 rate)
+{
+    const QString number = text.mid(1, text.size() - 2);
+    const int unit = QStringLiteral("BKMGTP").indexOf(text.back());
+    long double bytes = number.toDouble();
+    for (int i = 0; i < unit; ++i)
+        bytes *= 1024;
+    // The number's decimals are exact in a long double's 64 bits only to
+    // a part in 10^18; allow that much above.
+    if (bytes > rate * (1 + 1e-15L))
+        return false;
+    return unit < 2 || bytes >= rate / 1.02L;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QRegularExpression shown(QStringLiteral("\\A(↑|↓)[0-9][0-9.e+]*[BKM]\\z"));
+    // Any rate up to the counters' top: the first eight bytes, as one.
+    qint64 rate = 0;
+    std::memcpy(&rate, data, qMin(size, sizeof rate));
+    rate = rate < 0 ? -(rate + 1) : rate;
+    for (const QString arrow : {QStringLiteral("↑"), QStringLiteral("↓")}) {
+        const QString text = speedText(arrow, rate);
+        FUZZ_CHECK(shown(text, arrow) && faithful(text, rate));
+    }
+
     const QString text = toolText(data, size);
     const NetTotals totals = netTotalsFromIpLink(text);
     FUZZ_CHECK(totals.up >= 0 && totals.down >= 0);
@@ -38,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             QString down;
             sampler.sample(pair[0], 0, &up, &down);
             sampler.sample(pair[1], ms, &up, &down);
-            FUZZ_CHECK(shown.match(up).hasMatch() && up.startsWith(QStringLiteral("↑")));
-            FUZZ_CHECK(shown.match(down).hasMatch() && down.startsWith(QStringLiteral("↓")));
+            FUZZ_CHECK(shown(up, QStringLiteral("↑")));
+            FUZZ_CHECK(shown(down, QStringLiteral("↓")));
         }
     }
     return 0;

@@ -2,8 +2,11 @@
 // reader reads, from the values the samplers leave.
 
 #include "gaugetext.h"
+#include "netstats.h"
 
 #include <QtTest>
+
+#include <limits>
 
 class tst_gaugetext : public QObject
 {
@@ -58,6 +61,12 @@ void tst_gaugetext::description_data()
     QTest::newRow("full") << "100"
                           << "↑12.33M"
                           << "↓1M" << QStringLiteral("内存 100%，↑12.33M，↓1M");
+    // A fast link's figures, read as drawn: cut to four digits where the
+    // gauge is narrow, though a reader has room for more.
+    QTest::newRow("gigabytes a second")
+        << "42" << speedText(QStringLiteral("↑"), 3200000000)
+        << speedText(QStringLiteral("↓"), std::numeric_limits<qint64>::max())
+        << QStringLiteral("内存 42%，↑3051M，↓8191P");
     // A failed memory sample shows "?" on the ball: no percent follows it,
     // and the last figure is not read out as if it were current.
     QTest::newRow("memory unread") << "?"

@@ -258,8 +258,31 @@ void tst_netstats::speedText_data()
         {"2 MiB less a byte", 2 * MiB - 1, "1.99M"},
         {"2 MiB", 2 * MiB, "2M"},
         {"12.34 MiB", qint64(12.34 * MiB), "12.33M"},
-        {"10 GiB", 10240 * MiB, "10240M"},
-        {"the top less a byte", Top - 1, "8.79609e+12M"},
+        {"100 MiB less a byte", 100 * MiB - 1, "99.99M"},
+        // Four digits at most: one decimal from 100 MiB, none from 1000 MiB,
+        // cut; a figure that has four anyway stays as it was.
+        {"100 MiB", 100 * MiB, "100M"},
+        {"123.46 MiB", qint64(123.46 * MiB), "123.4M"},
+        {"123.06 MiB", qint64(123.06 * MiB), "123M"},
+        {"123.4 MiB", 126362 * KiB, "123.4M"},
+        {"999.99 MiB", 1000 * MiB - 1, "999.9M"},
+        {"1000 MiB", 1000 * MiB, "1000M"},
+        {"1 GiB", 1024 * MiB, "1024M"},
+        {"1.2 GB", 1200000000, "1144M"},
+        {"10 Gbit/s", 1250000000, "1192M"},
+        {"3.2 GB", 3200000000, "3051M"},
+        {"10000 MiB less a byte", 10000 * MiB - 1, "9999M"},
+        // Then GiB from the whole MiB, as MiB come from the whole KiB.
+        {"10000 MiB", 10000 * MiB, "9.76G"},
+        {"10 GiB", 10240 * MiB, "10G"},
+        {"10.5 GiB", 10752 * MiB, "10.5G"},
+        {"123.46 GiB", qint64(123.46 * 1024) * MiB, "123.4G"},
+        {"10000 GiB less a byte", 10000 * 1024 * MiB - 1, "9999G"},
+        {"10000 GiB", 10000 * 1024 * MiB, "9.76T"},
+        {"1 PiB", 1024 * 1024 * 1024 * MiB, "1024T"},
+        {"10000 TiB", 10000LL * 1024 * 1024 * MiB, "9.76P"},
+        {"the top less a byte", Top - 1, "8191P"},
+        {"the top", Top, "8191P"},
     };
     const char *arrows[] = {"↑", "↓"};
     for (const char *arrow : arrows) {

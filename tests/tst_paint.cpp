@@ -6,6 +6,7 @@
 // Glyph shapes depend on the installed fonts, so the texts are only checked
 // by colour within their regions; every other pixel is checked exactly.
 #include "monitot.h"
+#include "netstats.h"
 #include "testaccess.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QtMath>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -203,6 +206,8 @@ private slots:
     void liquidLevel_data();
     void liquidLevel();
     void speedLines();
+    void speedsStayInsidePanel_data();
+    void speedsStayInsidePanel();
     void collapsedDrawsNoPanel_data();
     void collapsedDrawsNoPanel();
     void expandedSameOnEverySide();
@@ -211,7 +216,7 @@ private slots:
 private:
     QImage paint(bool showall, int side, QSize size, int percent,
                  const QString &up = QStringLiteral("↑0K"),
-                 const QString &down = QStringLiteral("↓0K"));
+                 const QString &down = QStringLiteral("↓0K"), qreal ratio = 1);
 
     monitot *gauge = nullptr;
 };
@@ -230,7 +235,7 @@ void tst_paint::cleanupTestCase()
 }
 
 QImage tst_paint::paint(bool showall, int side, QSize size, int percent, const QString &up,
-                       const QString &down)
+                        const QString &down, qreal ratio)
 {
     TestAccess::showall(*gauge) = showall;
     TestAccess::side(*gauge) = side;
@@ -239,7 +244,9 @@ QImage tst_paint::paint(bool showall, int side, QSize size, int percent, const Q
     TestAccess::downspeed(*gauge) = down;
     gauge->resize(size);
 
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // At `ratio` device pixels per pixel, as on a scaled desktop.
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     gauge->render(&image);
     return image.convertToFormat(QImage::Format_ARGB32);
@@ -523,6 +530,71 @@ void tst_paint::speedLines()
             if (isRedInk(image.pixel(x, y)))
                 rightmost = qMax(rightmost, x);
     QVERIFY2(rightmost >= 60, qPrintable(QString::number(rightmost)));
+}
+
+void tst_paint::speedsStayInsidePanel_data()
+{
+    QTest::addColumn<qint64>("rate");
+    QTest::addColumn<qreal>("ratio");
+
+    constexpr qint64 MiB = 1024 * 1024;
+    const struct
+    {
+        const char *name;
+        qint64 rate;
+    } rates[] = {
+        {"12.33 MiB/s", qint64(12.34 * MiB)},
+        {"999.9 MiB/s", 1000 * MiB - 1},
+        {"1 GiB/s", 1024 * MiB},
+        {"3.2 GB/s", 3200000000},
+        {"9999 MiB/s", 10000 * MiB - 1},
+        {"10 GiB/s", 10240 * MiB},
+        {"123.4 GiB/s", 126423 * MiB},
+        {"the counters' top", std::numeric_limits<qint64>::max()},
+    };
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        for (const auto &rate : rates)
+            QTest::addRow("%s at %gx", rate.name, ratio) << rate.rate << ratio;
+    }
+}
+
+// The speed texts at any rate stay whole on the panel, at every scale: no
+// ink on or beyond its outline, where the rounded right end would cut a
+// figure (a window cut to its shape) or leave it over the desktop. Ink is
+// whatever the texts change on the drawing; the widest figure ("↑12.33M",
+// four digits, a point and "M") keeps its ink within 13.7 px of the spine
+// in DejaVu Sans, where a fifth digit reaches 18.
+void tst_paint::speedsStayInsidePanel()
+{
+    QFETCH(qint64, rate);
+    QFETCH(qreal, ratio);
+
+    const QString up = speedText(QStringLiteral("↑"), rate);
+    const QString down = speedText(QStringLiteral("↓"), rate);
+    const QImage bare = paint(true, -1, expandedSize, 50, QString(), QString(), ratio);
+    const QImage image = paint(true, -1, expandedSize, 50, up, down, ratio);
+    QCOMPARE(image.size(), expandedSize * ratio);
+
+    int upInk = 0;
+    int downInk = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == bare.pixel(x, y))
+                continue;
+            const QPointF centre((x + 0.5) / ratio, (y + 0.5) / ratio);
+            ++(centre.y() < 16 ? upInk : downInk);
+            // The outline's inner edge is 14.5 px from the spine.
+            QVERIFY2(panelDistance(centre) <= 14,
+                     qPrintable(QStringLiteral("%1 / %2: ink at (%3, %4), %5 px from the spine")
+                                    .arg(up, down)
+                                    .arg(centre.x())
+                                    .arg(centre.y())
+                                    .arg(panelDistance(centre))));
+        }
+    }
+    // Both figures were drawn, each on its own line.
+    QVERIFY2(upInk > 20, qPrintable(QString::number(upInk)));
+    QVERIFY2(downInk > 20, qPrintable(QString::number(downInk)));
 }
 
 void tst_paint::collapsedDrawsNoPanel_data()

@@ -327,15 +327,58 @@ qint64 bytesPerSecond(qint64 bytes, qint64 elapsedMs)
     return whole * secondMs + rest * secondMs / ms;
 }
 
+namespace {
+
+// The most digits a speed figure has. The text area ends in the panel's
+// rounded right end: at pixel size 11, in DejaVu Sans (the widest of the
+// usual desktop fonts), "↑12.33M" stays whole inside it at 1x, 1.5x and 2x,
+// while a fifth digit ("↑999.99M", "↓1144.4M") runs over its outline.
+constexpr int speedDigits = 4;
+
+int digitsOf(qint64 whole)
+{
+    return QString::number(whole).size();
+}
+
+// `hundredths` of a unit with as many decimals as speedDigits leaves room
+// for, at most two, cut rather than rounded and without trailing zeros:
+// 97 gives "0.97", 150 "1.5", 12345 "123.4", 305175 "3051".
+QString cutFigure(qint64 hundredths)
+{
+    const qint64 whole = hundredths / 100;
+    int decimals = qBound(0, speedDigits - digitsOf(whole), 2);
+    qint64 part = hundredths % 100;
+    for (int cut = decimals; cut < 2; ++cut)
+        part /= 10;
+    while (decimals > 0 && part % 10 == 0) {
+        part /= 10;
+        --decimals;
+    }
+    QString text = QString::number(whole);
+    if (decimals > 0)
+        text += QLatin1Char('.') + QString::number(part).rightJustified(decimals, QLatin1Char('0'));
+    return text;
+}
+
+} // namespace
+
 QString speedText(const QString &arrow, qint64 bytes)
 {
     const qint64 k = bytes / 1024;
-    if (k > 999) {
-        // MiB cut to two decimals: 2047 KiB gives 1.99.
-        const float m = static_cast<float>((k * 100 / 1024) / 100.0);
-        return arrow + QString::number(m) + QLatin1Char('M');
-    }
     if (k < 1)
         return arrow + QString::number(bytes) + QLatin1Char('B');
-    return arrow + QString::number(k) + QLatin1Char('K');
+    if (k <= 999)
+        return arrow + QString::number(k) + QLatin1Char('K');
+    // From 1000 KiB: MiB cut to hundredths as k * 100 / 1024 (1000 KiB gives
+    // 0.97, 2047 KiB 1.99). Where the whole MiB take more than speedDigits
+    // digits, GiB from the whole MiB the same way, and so on; the 64-bit
+    // range ends at 8191 PiB.
+    const char units[] = {'M', 'G', 'T', 'P'};
+    int unit = 0;
+    qint64 below = k; // whole units of the size below the one shown
+    while (digitsOf(below * 100 / 1024 / 100) > speedDigits && unit + 1 < int(sizeof units)) {
+        below /= 1024;
+        ++unit;
+    }
+    return arrow + cutFigure(below * 100 / 1024) + QLatin1Char(units[unit]);
 }

@@ -43,5 +43,7 @@ qint64 bytesPerSecond(qint64 bytes, qint64 elapsedMs);
 
 // The text the gauge shows for `bytes` moved in one second: arrow, number and
 // unit letter ("↑1023B", "↑999K", "↑1.5M"). Megabytes are cut, not rounded,
-// to two decimals.
+// to two decimals; a figure keeps at most four digits, so from 100 MiB on
+// fewer decimals are shown ("↑123.4M", "↑3051M") and from 10000 MiB on the
+// next unit, cut the same way ("↑9.76G", "↑10G", then T and P).
 QString speedText(const QString &arrow, qint64 bytes);
