@@ -214,6 +214,22 @@ void tst_placement::foldAndUnfold_data()
     // A side tab dragged to the top edge folds into the top tab's shape.
     QTest::newRow("side tab docked at the top")
         << true << 1 << QRect(500, 0, 18, 32) << QRect(500, 0, 18, 32) << QRect(500, 0, 32, 18);
+
+    // At 150 % a window manager that sizes windows in steps of two device
+    // pixels gave the gauge 128 of its 129 (85 pixels) and the tab 26 of
+    // its 27 (17 pixels). Each end lies on the edge by its own size, not one
+    // short of where the last one ended: carried over, the place crept 1 px
+    // inwards with every fold and unfold.
+    QTest::newRow("right, unfold a tab a pixel narrow")
+        << false << 2 << QRect(W - 17, 300, 17, 32) << QRect(W - 17, 300, 17, 32)
+        << QRect(W - 86, 300, 86, 32);
+    QTest::newRow("right, unfold a tab that ended a pixel in")
+        << false << 2 << QRect(W - 19, 300, 18, 32) << QRect(W - 19, 300, 18, 32)
+        << QRect(W - 86, 300, 86, 32);
+    QTest::newRow("left, fold a gauge that ended a pixel off")
+        << true << 0 << QRect(1, 300, 86, 32) << QRect(1, 300, 86, 32) << QRect(0, 300, 18, 32);
+    QTest::newRow("top, unfold a tab a pixel low")
+        << false << 1 << QRect(500, 1, 32, 17) << QRect(500, 1, 32, 17) << QRect(500, 0, 86, 32);
 }
 
 void tst_placement::foldAndUnfold()
@@ -224,9 +240,11 @@ void tst_placement::foldAndUnfold()
     QFETCH(QRect, from);
     QFETCH(QRect, to);
 
+    // The dock lines of a 1024x768 monitor.
+    const QRect edges(QPoint(0, 0), small);
     Fold rects{QRect(1, 2, 3, 4), QRect(5, 6, 7, 8)};
-    QVERIFY(fold ? foldRects(Side(side), current, &rects)
-                 : unfoldRects(Side(side), current, &rects));
+    QVERIFY(fold ? foldRects(Side(side), current, edges, &rects)
+                 : unfoldRects(Side(side), current, edges, &rects));
     QCOMPARE(rects.from, from);
     QCOMPARE(rects.to, to);
 }
@@ -237,8 +255,10 @@ void tst_placement::undockedNeverFolds()
     const QRect untouched(1, 2, 3, 4);
     for (int side : {-1, 3, -2, 42}) {
         Fold rects{untouched, untouched};
-        QVERIFY2(!foldRects(Side(side), current, &rects), qPrintable(QString::number(side)));
-        QVERIFY2(!unfoldRects(Side(side), current, &rects), qPrintable(QString::number(side)));
+        const QRect edges(QPoint(0, 0), small);
+        QVERIFY2(!foldRects(Side(side), current, edges, &rects), qPrintable(QString::number(side)));
+        QVERIFY2(!unfoldRects(Side(side), current, edges, &rects),
+                 qPrintable(QString::number(side)));
         QCOMPARE(rects.from, untouched);
         QCOMPARE(rects.to, untouched);
     }

@@ -130,7 +130,7 @@ void askAgain(DockState &state, Commands &out)
 void fold(DockState &state, const QRect &current, Commands &out)
 {
     Fold f;
-    if (!foldRects(state.side, current, &f)) {
+    if (!foldRects(state.side, current, edgesFor(state, current), &f)) {
         state.showall = true;
         return;
     }
@@ -148,7 +148,7 @@ void unfold(DockState &state, Commands &out)
 {
     state.showall = true;
     Fold f;
-    if (!unfoldRects(state.side, state.place, &f) || f.from == f.to)
+    if (!unfoldRects(state.side, state.place, edgesFor(state, state.place), &f) || f.from == f.to)
         return;
     animate(state, f, out);
 }

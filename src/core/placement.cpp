@@ -133,13 +133,23 @@ QSize tabSize(Side side)
     return QSize(tabThickness, gaugeHeight);
 }
 
-// `current` resized to `size`, keeping the corner or border that lies on the
-// edge it is docked to.
-QRect anchored(Side side, const QRect &current, QSize size)
+// A window of `size` on the dock line of `side` among `edges`, along it where
+// `current` is. Lines that are not known leave the corner or border on the
+// edge where `current` has it.
+QRect onEdge(Side side, const QRect &current, const QRect &edges, QSize size)
 {
     QRect to(current.topLeft(), size);
-    if (side == RightEdge)
-        to.moveRight(current.right());
+    if (edges.isEmpty()) {
+        if (side == RightEdge)
+            to.moveRight(current.right());
+        return to;
+    }
+    if (side == LeftEdge)
+        to.moveLeft(edges.left());
+    else if (side == TopEdge)
+        to.moveTop(edges.top());
+    else if (side == RightEdge)
+        to.moveRight(edges.right());
     return to;
 }
 
@@ -150,19 +160,19 @@ bool docked(Side side)
 
 } // namespace
 
-bool foldRects(Side side, const QRect &current, Fold *fold)
+bool foldRects(Side side, const QRect &current, const QRect &edges, Fold *fold)
 {
     if (!docked(side))
         return false;
-    *fold = {current, anchored(side, current, tabSize(side))};
+    *fold = {current, onEdge(side, current, edges, tabSize(side))};
     return true;
 }
 
-bool unfoldRects(Side side, const QRect &current, Fold *fold)
+bool unfoldRects(Side side, const QRect &current, const QRect &edges, Fold *fold)
 {
     if (!docked(side))
         return false;
-    *fold = {current, anchored(side, current, QSize(gaugeWidth, gaugeHeight))};
+    *fold = {current, onEdge(side, current, edges, QSize(gaugeWidth, gaugeHeight))};
     return true;
 }
 

@@ -73,17 +73,22 @@ struct Fold
     QRect to;
 };
 
-// The fold of a gauge with geometry `current`, docked on `side`, into its
-// tab; false for an undocked gauge, which never folds. The tab keeps the
-// gauge's top-left corner on the left and top edges and its right border on
-// the right edge. The animation runs from `current`, so a fold that begins
-// while an unfold is still running turns it round without a jump, and a
-// gauge that already is a tab gets from == to.
-bool foldRects(Side side, const QRect &current, Fold *fold);
+// The fold of a gauge with geometry `current`, docked on `side` of the dock
+// lines `edges` (see dockEdges()), into its tab; false for an undocked gauge,
+// which never folds. The tab lies on the dock line, its place worked out from
+// the line and its size each time: on the left and top edges its top-left
+// corner on the line, on the right edge its right border. Never from where
+// the gauge last was: at a fractional scale a window manager may give the
+// window a pixel less than asked, and a place carried over from that would
+// creep along the edge with every fold. The other coordinate is kept. The
+// animation runs from `current`, so a fold that begins while an unfold is
+// still running turns it round without a jump, and a gauge that already is a
+// tab gets from == to.
+bool foldRects(Side side, const QRect &current, const QRect &edges, Fold *fold);
 
 // The unfold of a tab with geometry `current` on `side` into the full gauge,
-// anchored the same way; from == to when it already is the full gauge.
-bool unfoldRects(Side side, const QRect &current, Fold *fold);
+// placed the same way; from == to when it already is the full gauge.
+bool unfoldRects(Side side, const QRect &current, const QRect &edges, Fold *fold);
 
 // Where the process window of size `popup` opens for a gauge at `gauge`,
 // within `area` (the free part of the gauge's monitor): below the gauge when
