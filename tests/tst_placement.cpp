@@ -562,31 +562,49 @@ void tst_placement::popupOnMonitors_data()
 
     const QSize kill(230, 320);
     const ScreenLayout short600{{monitor(QRect(0, 0, 1024, 600))}, 0};
-    // The rule puts it at y -24: moved down to the top.
+    // Room neither below (264 px) nor above (296): beside it, on the right,
+    // level with it as far as the monitor lets it be.
     QTest::newRow("1024x600, gauge at 500,300")
-        << short600 << QRect(500, 300, 86, 32) << kill << QPoint(500, 0) << true;
+        << short600 << QRect(500, 300, 86, 32) << kill << QPoint(590, 280) << false;
     // Twice the scale on 1024x768 leaves 512x384 logical pixels.
     const ScreenLayout doubled{{monitor(QRect(0, 0, 512, 384))}, 0};
+    // No room right of it either: left of it.
     QTest::newRow("scaled 2x, default spot")
-        << doubled << QRect(412, 284, 86, 32) << kill << QPoint(282, 0) << true;
+        << doubled << QRect(412, 284, 86, 32) << kill << QPoint(178, 64) << false;
     QTest::newRow("scaled 2x, right-edge tab")
         << doubled << QRect(494, 0, 18, 32) << kill << QPoint(282, 36) << false;
     QTest::newRow("scaled 2x, right edge, low")
-        << doubled << QRect(426, 200, 86, 32) << kill << QPoint(282, 0) << true;
-    // Taller than the monitor: the top, with its buttons, stays in sight.
+        << doubled << QRect(426, 200, 86, 32) << kill << QPoint(192, 64) << false;
+    // 200 % on a monitor of 1024x1024 device pixels: 512 logical pixels
+    // tall, and the window 640 device pixels (320) tall.
+    const ScreenLayout square512{{monitor(QRect(0, 0, 512, 512))}, 0};
+    QTest::newRow("512 px tall, right dock, middle")
+        << square512 << QRect(426, 200, 86, 32) << kill << QPoint(192, 192) << false;
+    QTest::newRow("512 px tall, left dock, middle")
+        << square512 << QRect(0, 200, 86, 32) << kill << QPoint(90, 192) << false;
+    QTest::newRow("512 px tall, right tab, middle")
+        << square512 << QRect(494, 200, 18, 32) << kill << QPoint(260, 192) << false;
+    // Too narrow for it beside the gauge on either side: the corner that
+    // hides the least of the gauge.
+    const ScreenLayout narrow{{monitor(QRect(0, 0, 300, 400))}, 0};
+    QTest::newRow("300x400, gauge high in the middle")
+        << narrow << QRect(100, 60, 86, 32) << kill << QPoint(70, 80) << false;
+    QTest::newRow("300x400, gauge in the middle on the left")
+        << narrow << QRect(0, 200, 86, 32) << kill << QPoint(70, 0) << false;
+    // Taller than the monitor: beside the gauge, the top, with its buttons,
+    // in sight.
     QTest::newRow("taller than the monitor")
         << ScreenLayout{{monitor(QRect(0, 0, 800, 300))}, 0} << QRect(100, 100, 86, 32) << kill
-        << QPoint(100, 0) << true;
+        << QPoint(190, 0) << false;
     QTest::newRow("side by side, right edge of the left")
         << sideBySide() << QRect(938, 100, 86, 32) << kill << QPoint(794, 136) << false;
     QTest::newRow("side by side, left edge of the right")
         << sideBySide() << QRect(1024, 100, 86, 32) << kill << QPoint(1024, 136) << false;
     QTest::newRow("unequal, low on the lower")
         << unequal() << QRect(1500, 500, 86, 32) << kill << QPoint(1500, 176) << true;
-    // Room for the window on neither side (314 px below, 246 above): below,
-    // as 350 px lie under the gauge's top, moved up by the 6 px it lacks.
+    // Room for the window neither below (314 px) nor above (246): beside it.
     QTest::newRow("unequal, high on the lower")
-        << unequal() << QRect(1500, 250, 86, 32) << kill << QPoint(1500, 280) << false;
+        << unequal() << QRect(1500, 250, 86, 32) << kill << QPoint(1590, 250) << false;
     QTest::newRow("stacked, top of the lower")
         << stacked() << QRect(500, 1080, 86, 32) << kill << QPoint(500, 1116) << false;
     QTest::newRow("stacked, bottom of the upper")
@@ -626,10 +644,15 @@ void tst_placement::popupOnMonitors()
     QCOMPARE(opensAbove, above);
     if (popup.height() <= area.height())
         QVERIFY(area.contains(QRect(at, popup)));
-    // Where the window fits above or below the gauge, it leaves it in sight.
+    // Where the window fits above, below or beside the gauge, it leaves it
+    // in sight.
     const int roomAbove = gauge.top() - popupGapAbove - area.top();
     const int roomBelow = area.top() + area.height() - gauge.top() - popupBelow;
-    if (roomAbove >= popup.height() || roomBelow >= popup.height())
+    const int roomLeft = gauge.left() - popupGapBeside - area.left();
+    const int roomRight = area.left() + area.width() - gauge.left() - gaugeWidth - popupGapBeside;
+    if (roomAbove >= popup.height() || roomBelow >= popup.height()
+        || (popup.height() <= area.height()
+            && (roomLeft >= popup.width() || roomRight >= popup.width())))
         QVERIFY(!QRect(at, popup).intersects(gauge));
 }
 

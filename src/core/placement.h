@@ -18,6 +18,8 @@ constexpr int tabThickness = 18; // the folded gauge shows this much of itself
 // above the gauge when it does not fit below.
 constexpr int popupBelow = gaugeHeight + 4;
 constexpr int popupGapAbove = 4;
+// Beside the gauge, where it fits neither below nor above, this far from it.
+constexpr int popupGapBeside = 4;
 
 // All rectangles and points are in desktop coordinates, in logical pixels.
 
@@ -90,12 +92,15 @@ bool foldRects(Side side, const QRect &current, const QRect &edges, Fold *fold);
 // placed the same way; from == to when it already is the full gauge.
 bool unfoldRects(Side side, const QRect &current, const QRect &edges, Fold *fold);
 
-// Where the process window of size `popup` opens for a gauge at `gauge`,
-// within `area` (the free part of the gauge's monitor): below the gauge when
-// it fits there whole, otherwise above the gauge (`*above` tells which), and
-// never past the area's right or left edge. Where that would
-// still leave it partly outside the area (a gauge high up on a low monitor,
-// or a window scaled up), it moves the least distance that brings it in; one
+// Where the process window of size `popup` opens for the whole gauge at
+// `gauge`, within `area` (the free part of the gauge's monitor): below the
+// gauge when it fits there whole, otherwise above the gauge (`*above` tells
+// which), and never past the area's right or left edge. Where it fits on
+// neither (a low monitor, or a window scaled up), it goes beside the gauge,
+// right of it where it fits there, else left of it, its top level with the
+// gauge's and moved the least into the area; where it fits beside it on
+// neither side either, to the area's edge that covers the least of the
+// gauge. It never covers the gauge where the area leaves room for both; one
 // taller or wider than the area keeps its top-left corner in it.
 QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above);
 

@@ -84,9 +84,10 @@ def test_popup_on_a_low_screen():
         g.wait_geometry((500, 300, GAUGE_W, GAUGE_H))
         x, y, w, h = g.geometry()
         d.click(x + w // 2, y + h // 2)
-        # Above the gauge the rule puts it at y -24: it moves down to 0.
+        # It fits neither below nor above the gauge: beside it, on the right,
+        # as level with it as the screen lets it be.
         found = wait_until(lambda: find_popup(d, g, 1))
-        check(found == (500, 0, POPUP_W, POPUP_H), f"process window at {found}")
+        check(found == (590, 280, POPUP_W, POPUP_H), f"process window at {found}")
 
 
 def doubled(extra_env, resources, name):
@@ -101,13 +102,12 @@ def doubled(extra_env, resources, name):
 
         x, y, w, h = g.geometry()
         d.click(x + w // 2, y + h // 2)
-        # Above the gauge at y -40 by the rule; the top of the screen.
+        # It fits neither below nor above the gauge, nor right of it: left
+        # of it, as level with it as the screen lets it be (178, 64).
         found = wait_until(lambda: find_popup(d, g, 2))
-        check(found == (1024 - 2 * POPUP_W, 0, 2 * POPUP_W, 2 * POPUP_H),
-              f"process window at {found}")
+        check(found == (2 * 178, 2 * 64, 2 * POPUP_W, 2 * POPUP_H), f"process window at {found}")
         shot(d, f"{name}-popup.png")
-        # It covers the gauge now; its close button, 10 px in from its top
-        # right corner, shuts it.
+        # Its close button, 10 px in from its top right corner, shuts it.
         px, py, pw, _ = found
         d.click(px + pw - 2 * 10, py + 2 * 10)
         check(wait_until(lambda: not find_popup(d, g, 2)), "the process window stayed open")
