@@ -87,6 +87,8 @@ private slots:
     void dockEdges();
     void dropOnMonitors_data();
     void dropOnMonitors();
+    void landAt_data();
+    void landAt();
     void popupOnMonitors_data();
     void popupOnMonitors();
     void placeOnScreens_data();
@@ -471,8 +473,7 @@ void tst_placement::dropOnMonitors_data()
     QTest::newRow("unequal, right edge of the lower, low")
         << unequal() << QRect(2000, 560, 86, 32) << 2 << QPoint(1962, 560);
     // Dropped below the lower monitor: nearest to it, so it floats there
-    // (there is no bottom dock), and start-up or the next change of monitors
-    // pulls it in.
+    // (there is no bottom dock); landAt() pulls it in.
     QTest::newRow("unequal, under the lower")
         << unequal() << QRect(1500, 650, 86, 32) << -1 << QPoint(1500, 650);
     QTest::newRow("stacked, top of the lower")
@@ -508,6 +509,95 @@ void tst_placement::dropOnMonitors_data()
         << panelsAtTheSeam() << QRect(930, 300, 86, 32) << 2 << QPoint(904, 300);
     QTest::newRow("panels at the seam, left edge of the right")
         << panelsAtTheSeam() << QRect(1060, 300, 86, 32) << 0 << QPoint(1072, 300);
+}
+
+// Drops as the gauge makes them, over whole layouts: one in the open stays
+// where it was dropped, one partly out of sight (off every monitor, or over
+// a panel) lands inside the free area of the monitor the pointer is on.
+void tst_placement::landAt_data()
+{
+    QTest::addColumn<ScreenLayout>("layout");
+    QTest::addColumn<QRect>("dropped");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<int>("frame"); // on each side
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QPoint>("landed");
+
+    QTest::newRow("in the open") << one() << QRect(500, 300, 86, 32) << QPoint(510, 310) << 0 << -1
+                                 << QPoint(500, 300);
+    QTest::newRow("touching the bottom")
+        << one() << QRect(500, 736, 86, 32) << QPoint(510, 746) << 0 << -1 << QPoint(500, 736);
+    QTest::newRow("right edge") << one() << QRect(1000, 300, 86, 32) << QPoint(1010, 310) << 0 << 2
+                                << QPoint(938, 300);
+    QTest::newRow("below the bottom")
+        << one() << QRect(400, 750, 86, 32) << QPoint(410, 760) << 0 << -1 << QPoint(400, 736);
+    QTest::newRow("below the bottom-left corner docks left, in sight")
+        << one() << QRect(-5, 750, 86, 32) << QPoint(5, 760) << 0 << 0 << QPoint(0, 736);
+    QTest::newRow("below the bottom-right corner docks right, in sight")
+        << one() << QRect(1000, 750, 86, 32) << QPoint(1010, 760) << 0 << 2 << QPoint(938, 736);
+    // openbox with a 40 px tint2 panel along the bottom: dropped at
+    // (402,733), the gauge covered the panel.
+    QTest::newRow("over a 40 px bottom panel")
+        << ScreenLayout{{monitor(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728))}, 0}
+        << QRect(402, 733, 86, 32) << QPoint(412, 743) << 0 << -1 << QPoint(402, 696);
+    QTest::newRow("partly over a 28 px bottom panel")
+        << panel() << QRect(500, 720, 86, 32) << QPoint(510, 730) << 0 << -1 << QPoint(500, 708);
+    QTest::newRow("over the panel by the right edge")
+        << panel() << QRect(1000, 745, 86, 32) << QPoint(1010, 755) << 0 << 2 << QPoint(938, 708);
+    // What the user sees is what is kept in sight: a frame of 4 px.
+    QTest::newRow("below the bottom, framed")
+        << one() << QRect(400, 740, 86, 32) << QPoint(410, 750) << 4 << -1 << QPoint(400, 732);
+    QTest::newRow("in the open, framed")
+        << one() << QRect(400, 732, 86, 32) << QPoint(410, 742) << 4 << -1 << QPoint(400, 732);
+    // 1024x768 beside 1280x1024, tops aligned: below the smaller one no
+    // monitor shows. The pointer is on the smaller one; so is the gauge.
+    const ScreenLayout laptopAndLarger{
+        {monitor(QRect(0, 0, 1024, 768)), monitor(QRect(1024, 0, 1280, 1024))}, 0};
+    QTest::newRow("below the smaller of two") << laptopAndLarger << QRect(500, 757, 86, 32)
+                                              << QPoint(510, 767) << 0 << -1 << QPoint(500, 736);
+    QTest::newRow("across the seam, low, pointer on the larger")
+        << laptopAndLarger << QRect(1000, 900, 86, 32) << QPoint(1030, 910) << 0 << 0
+        << QPoint(1024, 900);
+    QTest::newRow("across the seam, low, pointer on the smaller")
+        << laptopAndLarger << QRect(1000, 740, 86, 32) << QPoint(1010, 767) << 0 << 2
+        << QPoint(938, 736);
+    QTest::newRow("across the seam, high, in the open")
+        << laptopAndLarger << QRect(1000, 300, 86, 32) << QPoint(1050, 310) << 0 << 0
+        << QPoint(1024, 300);
+    // Under the lower of two (nowhere the pointer can be on X, but the
+    // nearest monitor to it takes the gauge).
+    QTest::newRow("under the lower, pointer off both")
+        << unequal() << QRect(1500, 650, 86, 32) << QPoint(1510, 660) << 0 << -1
+        << QPoint(1500, 568);
+    QTest::newRow("stacked, across the seam in the open")
+        << stacked() << QRect(500, 1070, 86, 32) << QPoint(510, 1080) << 0 << 1
+        << QPoint(500, 1080);
+    QTest::newRow("stacked, right of the lower")
+        << stacked() << QRect(1380, 1500, 86, 32) << QPoint(1390, 1510) << 0 << 2
+        << QPoint(1280, 1500);
+    QTest::newRow("top panel, over it")
+        << topPanel() << QRect(500, 5, 86, 32) << QPoint(510, 15) << 0 << 1 << QPoint(500, 27);
+}
+
+void tst_placement::landAt()
+{
+    QFETCH(ScreenLayout, layout);
+    QFETCH(QRect, dropped);
+    QFETCH(QPoint, pointer);
+    QFETCH(int, frame);
+    QFETCH(int, side);
+    QFETCH(QPoint, landed);
+
+    const QMargins margins(frame, frame, frame, frame);
+    const Drop drop = ::landAt(layout, dropped, pointer, margins);
+    QCOMPARE(drop.side, side);
+    QCOMPARE(drop.pos, landed);
+    // What is seen of it lies wholly on one monitor's free area.
+    const QRect seen = QRect(drop.pos, dropped.size()).marginsAdded(margins);
+    bool inSight = false;
+    for (const ScreenArea &screen : layout.screens)
+        inSight = inSight || ::dockEdges(screen).contains(seen);
+    QVERIFY2(inSight, "partly out of sight");
 }
 
 void tst_placement::dockEdges_data()

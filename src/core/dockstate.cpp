@@ -324,8 +324,10 @@ DockStep step(DockState state, const DockInput &input)
         state.held = false;
         state.dragged = false;
         // Docked where the frame the user sees reaches the edge, and so
-        // never with part of it off the screen.
-        const Drop drop = dropAt(state.place, edgesFor(state, state.place));
+        // never with part of it off the screen; a drop partly off every
+        // monitor or over a panel is pulled into the free area of the
+        // monitor the pointer is on.
+        const Drop drop = landAt(state.screens, state.place, input.global, state.frame);
         state.side = drop.side;
         if (drop.pos != state.place.topLeft()) {
             state.place.moveTopLeft(drop.pos);

@@ -221,6 +221,23 @@ QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above)
     return best;
 }
 
+Drop landAt(const ScreenLayout &layout, const QRect &dropped, QPoint pointer, const QMargins &frame)
+{
+    const QRect seen = dropped.marginsAdded(frame);
+    QVector<QRect> free;
+    for (const ScreenArea &screen : layout.screens)
+        free.append(dockEdges(screen));
+    if (covered(seen, free))
+        return dropAt(dropped, dockEdges(screenFor(layout, seen)).marginsRemoved(frame));
+
+    const QRect edges =
+        dockEdges(screenFor(layout, QRect(pointer, QSize(1, 1)))).marginsRemoved(frame);
+    Drop drop = dropAt(dropped, edges);
+    if (!edges.isEmpty())
+        drop.pos = clampOnto(QRect(drop.pos, dropped.size()), edges);
+    return drop;
+}
+
 QPoint clampOnto(const QRect &geometry, const QRect &screen)
 {
     return QPoint(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -103,6 +104,18 @@ bool unfoldRects(Side side, const QRect &current, const QRect &edges, Fold *fold
 // gauge. It never covers the gauge where the area leaves room for both; one
 // taller or wider than the area keeps its top-left corner in it.
 QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above);
+
+// Where a gauge dropped with geometry `dropped` lands, the pointer released
+// at `pointer`, on the monitors of `layout`; `frame` is how far what is seen
+// of the window reaches beyond `dropped` on each side. A drop of which every
+// pixel lies in some monitor's free area (its dock lines) docks as dropAt()
+// says on the monitor of its centre, or stays exactly where it was dropped.
+// Any other (partly off every monitor, or over a panel) is taken to the
+// monitor the pointer is on, docks there as dropAt() says, and moves the
+// least distance into that monitor's free area: a gauge left partly out of
+// sight is one the user can lose.
+Drop landAt(const ScreenLayout &layout, const QRect &dropped, QPoint pointer,
+            const QMargins &frame = QMargins());
 
 // `geometry` moved, size kept, the least distance that lays it fully on
 // `screen`.
