@@ -229,6 +229,7 @@ void monitot::feed(DockInput input)
     input.buttonsHeld = QGuiApplication::mouseButtons() != Qt::NoButton;
     input.popupShown = killer->isVisible();
     input.current = geometry();
+    input.cut = shaped && shape.cut;
     const DockStep next = step(dock, input);
     const bool refaced = takedock(next.state);
     for (const DockCommand &command : next.commands)
