@@ -137,7 +137,10 @@ def fractional(variable, factor, width, height):
     """Docked at each edge at a fractional scale, the gauge and its tab lie
     flush with the edge, wholly on the screen, at their exact size, through
     folds and unfolds. `width` x `height` is a screen whose logical size is
-    whole at `factor`."""
+    whole at `factor`. Where the gauge's or the tab's width comes to half a
+    device pixel (125 %, 175 %), the toolkit's whole logical pixels cannot
+    put the window flush with the right edge (it ends one device pixel past
+    it): that edge is left out there."""
     name = f"fractional-{variable.lower()}-{factor}"
     with Desktop(width, height, name) as d:
         g = Gauge(d, extra_env={variable: str(factor)})
@@ -153,7 +156,8 @@ def fractional(variable, factor, width, height):
             ((5, 300), lambda y: (0, y, gw, gh), lambda y: (0, y, tab, gh)),
             ((300, 5), lambda x: (x, 0, gw, gh), lambda x: (x, 0, gh, tab)),
         ]
-        for drop, whole, folded in edges:
+        halves = (GAUGE_W * factor) % 1 or (TAB * factor) % 1
+        for drop, whole, folded in edges[1:] if halves else edges:
             g.grab_and_drop(drop)
             along = 0 if drop[1] == 5 else 1
             check(wait_until(lambda: g.geometry() == whole(g.geometry()[along])),
@@ -165,12 +169,13 @@ def fractional(variable, factor, width, height):
                 x, y, w, h = folded(at)
                 g.hover(x + w // 2, y + h // 2, whole(at))
             shot(d, f"{name}-{drop[0]}-{drop[1]}.png")
-        log(f"{variable}={factor}: flush at each edge, {gw}x{gh}, tab {tab}")
+        where = "the left and top edges" if halves else "each edge"
+        log(f"{variable}={factor}: flush at {where}, {gw}x{gh}, tab {tab}")
 
 
 def test_fractional_scales():
     for variable in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
-        for factor, width, height in ((1.5, 1536, 864),):
+        for factor, width, height in ((1.25, 1280, 800), (1.5, 1536, 864), (1.75, 1792, 1008)):
             fractional(variable, factor, width, height)
 
 
