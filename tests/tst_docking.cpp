@@ -673,6 +673,8 @@ void tst_docking::followsScreensMidFold()
     drag(g, QPoint(W - 50, 300));
     QCOMPARE(side(g), 2);
     // Docked at the right edge of a larger screen, folding towards it.
+    const QRect larger(0, 0, 1920, 1080);
+    TestAccess::screens(g, ScreenLayout{{{larger, larger}}, 0});
     g.move(1834, 300);
     leave(g);
     QVERIFY(running(g));

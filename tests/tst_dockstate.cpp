@@ -209,6 +209,7 @@ private slots:
     void script();
     void restingIsAnEnd_data();
     void restingIsAnEnd();
+    void bareCorner();
 };
 
 void tst_dockstate::script_data()
@@ -423,6 +424,20 @@ void tst_dockstate::script_data()
         "@50 screens 1920x1080 => finish; store; place 1902,300/18x32; store",
         "expect right tab 1902,300/18x32",
     };
+    // openbox lets a window over a 40 px bottom panel: the drop lands just
+    // above the panel, and that is what is stored. Let go in the open, it
+    // stays where it was dropped.
+    QTest::newRow("a drop onto a bottom panel lands above it") << QStringList{
+        "start floating whole 500,300/86x32 avail 0,0/1024x728",
+        "@0 press 510,310 on 10,10 =>",
+        "@50 move 412,743 => place 402,733/86x32",
+        "@100 release 412,743 => place 402,696/86x32; store; askplace 300",
+        "expect floating whole 402,696/86x32",
+        "@1000 press 412,706 on 10,10 =>",
+        "@1050 move 412,700 => place 402,690/86x32",
+        "@1100 release 412,700 => store; askplace 300",
+        "expect floating whole 402,690/86x32",
+    };
 }
 
 void tst_dockstate::script()
@@ -492,6 +507,56 @@ void tst_dockstate::restingIsAnEnd()
                       rest.showall ? QStringLiteral("whole") : QStringLiteral("tab"),
                       rect(rest.geometry)),
              stored);
+}
+
+// A drop into the top-right corner leaves the pointer on the gauge's rounded
+// corner, which a window cut to what the gauge draws (no compositing manager)
+// leaves bare: X reports the pointer over no window there. The gauge stays
+// open while it is there, folds once it has gone, and the tab unfolds when
+// it comes back. A window not cut gets the same report only as a stale place
+// under XWayland, which is asked again, as before.
+void tst_dockstate::bareCorner()
+{
+    const auto pointer = [](PointerReport::Over over, QPoint pos, bool cut) {
+        DockInput in;
+        in.pointer = {over, pos};
+        in.cut = cut;
+        return in;
+    };
+    const QPoint corner(1020, 0);
+    DockState state = start(split(QStringLiteral("start right whole 938,0/86x32")));
+
+    DockInput leave = pointer(PointerReport::NoWindow, corner, true);
+    leave.kind = DockInput::Leave;
+    leave.current = state.place;
+    DockStep next = step(state, leave);
+    QCOMPARE(commands(next.commands), QString());
+    state = next.state;
+
+    DockInput tick = pointer(PointerReport::NoWindow, corner, true);
+    tick.kind = DockInput::Tick;
+    tick.now = 1000;
+    next = step(state, tick);
+    QCOMPARE(commands(next.commands), QString());
+    QCOMPARE(describe(next.state), QStringLiteral("right whole 938,0/86x32"));
+    state = next.state;
+
+    tick.pointer.pos = QPoint(500, 400);
+    tick.now = 2000;
+    next = step(state, tick);
+    QCOMPARE(commands(next.commands), QStringLiteral("animate 938,0/86x32 > 1006,0/18x32"));
+
+    // Back on the tab's bare corner, at rest.
+    state = start(split(QStringLiteral("start right tab 1006,0/18x32")));
+    tick.pointer.pos = corner;
+    next = step(state, tick);
+    QCOMPARE(commands(next.commands), QStringLiteral("animate 1006,0/18x32 > 938,0/86x32"));
+
+    // Not cut: a report that cannot tell, asked again.
+    state = start(split(QStringLiteral("start right whole 938,0/86x32")));
+    leave.cut = false;
+    next = step(state, leave);
+    QCOMPARE(commands(next.commands), QStringLiteral("ask 300"));
 }
 
 QTEST_APPLESS_MAIN(tst_dockstate)

@@ -87,6 +87,8 @@ private slots:
     void dockEdges();
     void dropOnMonitors_data();
     void dropOnMonitors();
+    void landAt_data();
+    void landAt();
     void popupOnMonitors_data();
     void popupOnMonitors();
     void placeOnScreens_data();
@@ -214,6 +216,22 @@ void tst_placement::foldAndUnfold_data()
     // A side tab dragged to the top edge folds into the top tab's shape.
     QTest::newRow("side tab docked at the top")
         << true << 1 << QRect(500, 0, 18, 32) << QRect(500, 0, 18, 32) << QRect(500, 0, 32, 18);
+
+    // At 150 % a window manager that sizes windows in steps of two device
+    // pixels gave the gauge 128 of its 129 (85 pixels) and the tab 26 of
+    // its 27 (17 pixels). Each end lies on the edge by its own size, not one
+    // short of where the last one ended: carried over, the place crept 1 px
+    // inwards with every fold and unfold.
+    QTest::newRow("right, unfold a tab a pixel narrow")
+        << false << 2 << QRect(W - 17, 300, 17, 32) << QRect(W - 17, 300, 17, 32)
+        << QRect(W - 86, 300, 86, 32);
+    QTest::newRow("right, unfold a tab that ended a pixel in")
+        << false << 2 << QRect(W - 19, 300, 18, 32) << QRect(W - 19, 300, 18, 32)
+        << QRect(W - 86, 300, 86, 32);
+    QTest::newRow("left, fold a gauge that ended a pixel off")
+        << true << 0 << QRect(1, 300, 86, 32) << QRect(1, 300, 86, 32) << QRect(0, 300, 18, 32);
+    QTest::newRow("top, unfold a tab a pixel low")
+        << false << 1 << QRect(500, 1, 32, 17) << QRect(500, 1, 32, 17) << QRect(500, 0, 86, 32);
 }
 
 void tst_placement::foldAndUnfold()
@@ -224,9 +242,11 @@ void tst_placement::foldAndUnfold()
     QFETCH(QRect, from);
     QFETCH(QRect, to);
 
+    // The dock lines of a 1024x768 monitor.
+    const QRect edges(QPoint(0, 0), small);
     Fold rects{QRect(1, 2, 3, 4), QRect(5, 6, 7, 8)};
-    QVERIFY(fold ? foldRects(Side(side), current, &rects)
-                 : unfoldRects(Side(side), current, &rects));
+    QVERIFY(fold ? foldRects(Side(side), current, edges, &rects)
+                 : unfoldRects(Side(side), current, edges, &rects));
     QCOMPARE(rects.from, from);
     QCOMPARE(rects.to, to);
 }
@@ -237,8 +257,10 @@ void tst_placement::undockedNeverFolds()
     const QRect untouched(1, 2, 3, 4);
     for (int side : {-1, 3, -2, 42}) {
         Fold rects{untouched, untouched};
-        QVERIFY2(!foldRects(Side(side), current, &rects), qPrintable(QString::number(side)));
-        QVERIFY2(!unfoldRects(Side(side), current, &rects), qPrintable(QString::number(side)));
+        const QRect edges(QPoint(0, 0), small);
+        QVERIFY2(!foldRects(Side(side), current, edges, &rects), qPrintable(QString::number(side)));
+        QVERIFY2(!unfoldRects(Side(side), current, edges, &rects),
+                 qPrintable(QString::number(side)));
         QCOMPARE(rects.from, untouched);
         QCOMPARE(rects.to, untouched);
     }
@@ -451,8 +473,7 @@ void tst_placement::dropOnMonitors_data()
     QTest::newRow("unequal, right edge of the lower, low")
         << unequal() << QRect(2000, 560, 86, 32) << 2 << QPoint(1962, 560);
     // Dropped below the lower monitor: nearest to it, so it floats there
-    // (there is no bottom dock), and start-up or the next change of monitors
-    // pulls it in.
+    // (there is no bottom dock); landAt() pulls it in.
     QTest::newRow("unequal, under the lower")
         << unequal() << QRect(1500, 650, 86, 32) << -1 << QPoint(1500, 650);
     QTest::newRow("stacked, top of the lower")
@@ -488,6 +509,95 @@ void tst_placement::dropOnMonitors_data()
         << panelsAtTheSeam() << QRect(930, 300, 86, 32) << 2 << QPoint(904, 300);
     QTest::newRow("panels at the seam, left edge of the right")
         << panelsAtTheSeam() << QRect(1060, 300, 86, 32) << 0 << QPoint(1072, 300);
+}
+
+// Drops as the gauge makes them, over whole layouts: one in the open stays
+// where it was dropped, one partly out of sight (off every monitor, or over
+// a panel) lands inside the free area of the monitor the pointer is on.
+void tst_placement::landAt_data()
+{
+    QTest::addColumn<ScreenLayout>("layout");
+    QTest::addColumn<QRect>("dropped");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<int>("frame"); // on each side
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QPoint>("landed");
+
+    QTest::newRow("in the open") << one() << QRect(500, 300, 86, 32) << QPoint(510, 310) << 0 << -1
+                                 << QPoint(500, 300);
+    QTest::newRow("touching the bottom")
+        << one() << QRect(500, 736, 86, 32) << QPoint(510, 746) << 0 << -1 << QPoint(500, 736);
+    QTest::newRow("right edge") << one() << QRect(1000, 300, 86, 32) << QPoint(1010, 310) << 0 << 2
+                                << QPoint(938, 300);
+    QTest::newRow("below the bottom")
+        << one() << QRect(400, 750, 86, 32) << QPoint(410, 760) << 0 << -1 << QPoint(400, 736);
+    QTest::newRow("below the bottom-left corner docks left, in sight")
+        << one() << QRect(-5, 750, 86, 32) << QPoint(5, 760) << 0 << 0 << QPoint(0, 736);
+    QTest::newRow("below the bottom-right corner docks right, in sight")
+        << one() << QRect(1000, 750, 86, 32) << QPoint(1010, 760) << 0 << 2 << QPoint(938, 736);
+    // openbox with a 40 px tint2 panel along the bottom: dropped at
+    // (402,733), the gauge covered the panel.
+    QTest::newRow("over a 40 px bottom panel")
+        << ScreenLayout{{monitor(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728))}, 0}
+        << QRect(402, 733, 86, 32) << QPoint(412, 743) << 0 << -1 << QPoint(402, 696);
+    QTest::newRow("partly over a 28 px bottom panel")
+        << panel() << QRect(500, 720, 86, 32) << QPoint(510, 730) << 0 << -1 << QPoint(500, 708);
+    QTest::newRow("over the panel by the right edge")
+        << panel() << QRect(1000, 745, 86, 32) << QPoint(1010, 755) << 0 << 2 << QPoint(938, 708);
+    // What the user sees is what is kept in sight: a frame of 4 px.
+    QTest::newRow("below the bottom, framed")
+        << one() << QRect(400, 740, 86, 32) << QPoint(410, 750) << 4 << -1 << QPoint(400, 732);
+    QTest::newRow("in the open, framed")
+        << one() << QRect(400, 732, 86, 32) << QPoint(410, 742) << 4 << -1 << QPoint(400, 732);
+    // 1024x768 beside 1280x1024, tops aligned: below the smaller one no
+    // monitor shows. The pointer is on the smaller one; so is the gauge.
+    const ScreenLayout laptopAndLarger{
+        {monitor(QRect(0, 0, 1024, 768)), monitor(QRect(1024, 0, 1280, 1024))}, 0};
+    QTest::newRow("below the smaller of two") << laptopAndLarger << QRect(500, 757, 86, 32)
+                                              << QPoint(510, 767) << 0 << -1 << QPoint(500, 736);
+    QTest::newRow("across the seam, low, pointer on the larger")
+        << laptopAndLarger << QRect(1000, 900, 86, 32) << QPoint(1030, 910) << 0 << 0
+        << QPoint(1024, 900);
+    QTest::newRow("across the seam, low, pointer on the smaller")
+        << laptopAndLarger << QRect(1000, 740, 86, 32) << QPoint(1010, 767) << 0 << 2
+        << QPoint(938, 736);
+    QTest::newRow("across the seam, high, in the open")
+        << laptopAndLarger << QRect(1000, 300, 86, 32) << QPoint(1050, 310) << 0 << 0
+        << QPoint(1024, 300);
+    // Under the lower of two (nowhere the pointer can be on X, but the
+    // nearest monitor to it takes the gauge).
+    QTest::newRow("under the lower, pointer off both")
+        << unequal() << QRect(1500, 650, 86, 32) << QPoint(1510, 660) << 0 << -1
+        << QPoint(1500, 568);
+    QTest::newRow("stacked, across the seam in the open")
+        << stacked() << QRect(500, 1070, 86, 32) << QPoint(510, 1080) << 0 << 1
+        << QPoint(500, 1080);
+    QTest::newRow("stacked, right of the lower")
+        << stacked() << QRect(1380, 1500, 86, 32) << QPoint(1390, 1510) << 0 << 2
+        << QPoint(1280, 1500);
+    QTest::newRow("top panel, over it")
+        << topPanel() << QRect(500, 5, 86, 32) << QPoint(510, 15) << 0 << 1 << QPoint(500, 27);
+}
+
+void tst_placement::landAt()
+{
+    QFETCH(ScreenLayout, layout);
+    QFETCH(QRect, dropped);
+    QFETCH(QPoint, pointer);
+    QFETCH(int, frame);
+    QFETCH(int, side);
+    QFETCH(QPoint, landed);
+
+    const QMargins margins(frame, frame, frame, frame);
+    const Drop drop = ::landAt(layout, dropped, pointer, margins);
+    QCOMPARE(drop.side, side);
+    QCOMPARE(drop.pos, landed);
+    // What is seen of it lies wholly on one monitor's free area.
+    const QRect seen = QRect(drop.pos, dropped.size()).marginsAdded(margins);
+    bool inSight = false;
+    for (const ScreenArea &screen : layout.screens)
+        inSight = inSight || ::dockEdges(screen).contains(seen);
+    QVERIFY2(inSight, "partly out of sight");
 }
 
 void tst_placement::dockEdges_data()
@@ -542,31 +652,49 @@ void tst_placement::popupOnMonitors_data()
 
     const QSize kill(230, 320);
     const ScreenLayout short600{{monitor(QRect(0, 0, 1024, 600))}, 0};
-    // The rule puts it at y -24: moved down to the top.
+    // Room neither below (264 px) nor above (296): beside it, on the right,
+    // level with it as far as the monitor lets it be.
     QTest::newRow("1024x600, gauge at 500,300")
-        << short600 << QRect(500, 300, 86, 32) << kill << QPoint(500, 0) << true;
+        << short600 << QRect(500, 300, 86, 32) << kill << QPoint(590, 280) << false;
     // Twice the scale on 1024x768 leaves 512x384 logical pixels.
     const ScreenLayout doubled{{monitor(QRect(0, 0, 512, 384))}, 0};
+    // No room right of it either: left of it.
     QTest::newRow("scaled 2x, default spot")
-        << doubled << QRect(412, 284, 86, 32) << kill << QPoint(282, 0) << true;
+        << doubled << QRect(412, 284, 86, 32) << kill << QPoint(178, 64) << false;
     QTest::newRow("scaled 2x, right-edge tab")
         << doubled << QRect(494, 0, 18, 32) << kill << QPoint(282, 36) << false;
     QTest::newRow("scaled 2x, right edge, low")
-        << doubled << QRect(426, 200, 86, 32) << kill << QPoint(282, 0) << true;
-    // Taller than the monitor: the top, with its buttons, stays in sight.
+        << doubled << QRect(426, 200, 86, 32) << kill << QPoint(192, 64) << false;
+    // 200 % on a monitor of 1024x1024 device pixels: 512 logical pixels
+    // tall, and the window 640 device pixels (320) tall.
+    const ScreenLayout square512{{monitor(QRect(0, 0, 512, 512))}, 0};
+    QTest::newRow("512 px tall, right dock, middle")
+        << square512 << QRect(426, 200, 86, 32) << kill << QPoint(192, 192) << false;
+    QTest::newRow("512 px tall, left dock, middle")
+        << square512 << QRect(0, 200, 86, 32) << kill << QPoint(90, 192) << false;
+    QTest::newRow("512 px tall, right tab, middle")
+        << square512 << QRect(494, 200, 18, 32) << kill << QPoint(260, 192) << false;
+    // Too narrow for it beside the gauge on either side: the corner that
+    // hides the least of the gauge.
+    const ScreenLayout narrow{{monitor(QRect(0, 0, 300, 400))}, 0};
+    QTest::newRow("300x400, gauge high in the middle")
+        << narrow << QRect(100, 60, 86, 32) << kill << QPoint(70, 80) << false;
+    QTest::newRow("300x400, gauge in the middle on the left")
+        << narrow << QRect(0, 200, 86, 32) << kill << QPoint(70, 0) << false;
+    // Taller than the monitor: beside the gauge, the top, with its buttons,
+    // in sight.
     QTest::newRow("taller than the monitor")
         << ScreenLayout{{monitor(QRect(0, 0, 800, 300))}, 0} << QRect(100, 100, 86, 32) << kill
-        << QPoint(100, 0) << true;
+        << QPoint(190, 0) << false;
     QTest::newRow("side by side, right edge of the left")
         << sideBySide() << QRect(938, 100, 86, 32) << kill << QPoint(794, 136) << false;
     QTest::newRow("side by side, left edge of the right")
         << sideBySide() << QRect(1024, 100, 86, 32) << kill << QPoint(1024, 136) << false;
     QTest::newRow("unequal, low on the lower")
         << unequal() << QRect(1500, 500, 86, 32) << kill << QPoint(1500, 176) << true;
-    // Room for the window on neither side (314 px below, 246 above): below,
-    // as 350 px lie under the gauge's top, moved up by the 6 px it lacks.
+    // Room for the window neither below (314 px) nor above (246): beside it.
     QTest::newRow("unequal, high on the lower")
-        << unequal() << QRect(1500, 250, 86, 32) << kill << QPoint(1500, 280) << false;
+        << unequal() << QRect(1500, 250, 86, 32) << kill << QPoint(1590, 250) << false;
     QTest::newRow("stacked, top of the lower")
         << stacked() << QRect(500, 1080, 86, 32) << kill << QPoint(500, 1116) << false;
     QTest::newRow("stacked, bottom of the upper")
@@ -606,10 +734,15 @@ void tst_placement::popupOnMonitors()
     QCOMPARE(opensAbove, above);
     if (popup.height() <= area.height())
         QVERIFY(area.contains(QRect(at, popup)));
-    // Where the window fits above or below the gauge, it leaves it in sight.
+    // Where the window fits above, below or beside the gauge, it leaves it
+    // in sight.
     const int roomAbove = gauge.top() - popupGapAbove - area.top();
     const int roomBelow = area.top() + area.height() - gauge.top() - popupBelow;
-    if (roomAbove >= popup.height() || roomBelow >= popup.height())
+    const int roomLeft = gauge.left() - popupGapBeside - area.left();
+    const int roomRight = area.left() + area.width() - gauge.left() - gaugeWidth - popupGapBeside;
+    if (roomAbove >= popup.height() || roomBelow >= popup.height()
+        || (popup.height() <= area.height()
+            && (roomLeft >= popup.width() || roomRight >= popup.width())))
         QVERIFY(!QRect(at, popup).intersects(gauge));
 }
 

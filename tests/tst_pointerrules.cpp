@@ -18,6 +18,8 @@ private slots:
     void settleFor();
     void pressClosesPopup_data();
     void pressClosesPopup();
+    void onBarePart_data();
+    void onBarePart();
 };
 
 void tst_pointerrules::pointerLeft_data()
@@ -151,6 +153,52 @@ void tst_pointerrules::pressClosesPopup()
     const QVector<QRect> own{QRect(938, 300, 86, 32), QRect(794, 336, 230, 320),
                              QRect(300, 300, 300, 120)};
     QCOMPARE(::pressClosesPopup(button, pos, own), closes);
+}
+
+// The gauge's window cut to a rounded panel 10 px from each corner (the runs
+// it draws on, in window pixels), at 938,0 on a right edge.
+void tst_pointerrules::onBarePart_data()
+{
+    QTest::addColumn<PointerReport::Over>("over");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("bare");
+
+    // A drop into the top-right corner: the pointer on the corner's first
+    // row, which the cut leaves bare.
+    QTest::newRow("corner drop, cut") << PointerReport::NoWindow << QPoint(1020, 0) << true << true;
+    QTest::newRow("bottom-left corner, cut")
+        << PointerReport::NoWindow << QPoint(939, 31) << true << true;
+    // The same report of a window not cut (a compositing manager): X would
+    // have seen the window there, so this is a stale place (XWayland).
+    QTest::newRow("corner, not cut")
+        << PointerReport::NoWindow << QPoint(1020, 0) << false << false;
+    // Where the gauge draws, over no window is a stale place too.
+    QTest::newRow("drawn part, cut") << PointerReport::NoWindow << QPoint(980, 16) << true << false;
+    QTest::newRow("outside the gauge, cut")
+        << PointerReport::NoWindow << QPoint(930, 0) << true << false;
+    QTest::newRow("over a window, corner, cut")
+        << PointerReport::SomeWindow << QPoint(1020, 0) << true << false;
+    QTest::newRow("no answer, corner, cut")
+        << PointerReport::Unknown << QPoint(1020, 0) << true << false;
+}
+
+void tst_pointerrules::onBarePart()
+{
+    QFETCH(PointerReport::Over, over);
+    QFETCH(QPoint, pos);
+    QFETCH(bool, cut);
+    QFETCH(bool, bare);
+
+    const QRect gauge(938, 0, 86, 32);
+    QVector<QRect> shape;
+    if (cut) {
+        // Rows 0 and 31 drawn from x 10 to 75, the rows between them whole.
+        shape.append(QRect(10, 0, 66, 1));
+        shape.append(QRect(0, 1, 86, 30));
+        shape.append(QRect(10, 31, 66, 1));
+    }
+    QCOMPARE(::onBarePart({over, pos}, gauge, shape), bare);
 }
 
 QTEST_APPLESS_MAIN(tst_pointerrules)

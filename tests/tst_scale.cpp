@@ -101,8 +101,9 @@ void tst_scale::ballFromSharpTexture()
 }
 
 // At twice the scale the offscreen screen's 800 x 600 are 400 x 300 pixels:
-// lower than the 320 px process window. From the default spot the usual rule
-// would open it at y -124; it keeps its top, with the buttons, on the screen.
+// lower than the 320 px process window, which fits neither below nor above
+// the gauge at the default spot. It opens beside it, on its left, with its
+// top, with the buttons, on the screen, and the gauge in sight.
 void tst_scale::processWindowInSight()
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -117,7 +118,8 @@ void tst_scale::processWindowInSight()
     QTest::mouseClick(&gauge, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     monitorwindow *window = TestAccess::killer(gauge);
     QVERIFY(window->isVisible());
-    QCOMPARE(window->geometry(), QRect(170, 0, 230, 320));
+    QCOMPARE(window->geometry(), QRect(66, 0, 230, 320));
+    QVERIFY(!window->geometry().intersects(gauge.geometry()));
 }
 
 int main(int argc, char **argv)

@@ -1,6 +1,7 @@
 #include "dockstate.h"
 
 #include "diagnostics.h"
+#include "gaugeface.h"
 
 namespace {
 
@@ -93,6 +94,16 @@ QRect askedFor(const DockState &state, const QRect &current)
     return current;
 }
 
+// Whether the pointer is on a part of the gauge at `place` that the window's
+// cut leaves bare, where X sees no window (see onBarePart()).
+bool onBare(const DockState &state, const DockInput &input, const QRect &place)
+{
+    if (!input.cut)
+        return false;
+    const QVector<QRect> shape = faceShape(gaugeFace(state.side, whole(place)), place.size());
+    return onBarePart(input.pointer, place, shape);
+}
+
 // A button held means a drag or a click is under way: nothing is followed or
 // folded meanwhile.
 bool buttonHeld(const DockState &state, const DockInput &input)
@@ -130,7 +141,7 @@ void askAgain(DockState &state, Commands &out)
 void fold(DockState &state, const QRect &current, Commands &out)
 {
     Fold f;
-    if (!foldRects(state.side, current, &f)) {
+    if (!foldRects(state.side, current, edgesFor(state, current), &f)) {
         state.showall = true;
         return;
     }
@@ -148,7 +159,7 @@ void unfold(DockState &state, Commands &out)
 {
     state.showall = true;
     Fold f;
-    if (!unfoldRects(state.side, state.place, &f) || f.from == f.to)
+    if (!unfoldRects(state.side, state.place, edgesFor(state, state.place), &f) || f.from == f.to)
         return;
     animate(state, f, out);
 }
@@ -165,6 +176,19 @@ void look(DockState &state, const DockInput &input, Commands &out)
     const PointerReport &report = input.pointer;
     if (report.over == PointerReport::Unknown)
         return;
+    if (onBare(state, input, state.place)) {
+        // On a rounded corner of the gauge (a drop into a screen corner
+        // leaves it there): the pointer is on the gauge.
+        state.leaveWaits = false;
+        if (!state.showall) {
+            out.append(logLine(QStringLiteral("pointer on the tab's corner at %1,%2: unfold")
+                                   .arg(report.pos.x())
+                                   .arg(report.pos.y())));
+            unfold(state, out);
+            state.bySettle = true;
+        }
+        return;
+    }
     if (leaveUncertain(report, state.place)) {
         // A tab never unfolds on a report that cannot tell.
         if (!state.showall)
@@ -324,8 +348,10 @@ DockStep step(DockState state, const DockInput &input)
         state.held = false;
         state.dragged = false;
         // Docked where the frame the user sees reaches the edge, and so
-        // never with part of it off the screen.
-        const Drop drop = dropAt(state.place, edgesFor(state, state.place));
+        // never with part of it off the screen; a drop partly off every
+        // monitor or over a panel is pulled into the free area of the
+        // monitor the pointer is on.
+        const Drop drop = landAt(state.screens, state.place, input.global, state.frame);
         state.side = drop.side;
         if (drop.pos != state.place.topLeft()) {
             state.place.moveTopLeft(drop.pos);
@@ -364,6 +390,10 @@ DockStep step(DockState state, const DockInput &input)
         // with the pointer still over the gauge. Folding then would undo
         // the unfold.
         if (!pointerLeft(input.pointer, input.current))
+            break;
+        // Gone onto a rounded corner of the gauge, where X sees no window:
+        // still on the gauge.
+        if (!state.moving && onBare(state, input, askedFor(state, input.current)))
             break;
         // A compositor (mutter's Wayland session) moves the window before
         // it resizes it: the pointer is for a moment over no X window, where

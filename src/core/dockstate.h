@@ -91,6 +91,7 @@ struct DockInput
     QPoint local;            // the pointer on the window (Press, Enter)
     bool inside = true;      // Enter: the pointer is within the gauge as it is believed
     PointerReport pointer;   // Leave, Asked, Tick
+    bool cut = false;        // the window is cut to what the gauge draws
     WindowPlace window;      // Tick, PlaceAsked, Press
     QRect current;           // the window's geometry as drawn now (mid-animation)
     bool visible = true;     // the gauge is shown

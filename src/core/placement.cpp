@@ -133,13 +133,23 @@ QSize tabSize(Side side)
     return QSize(tabThickness, gaugeHeight);
 }
 
-// `current` resized to `size`, keeping the corner or border that lies on the
-// edge it is docked to.
-QRect anchored(Side side, const QRect &current, QSize size)
+// A window of `size` on the dock line of `side` among `edges`, along it where
+// `current` is. Lines that are not known leave the corner or border on the
+// edge where `current` has it.
+QRect onEdge(Side side, const QRect &current, const QRect &edges, QSize size)
 {
     QRect to(current.topLeft(), size);
-    if (side == RightEdge)
-        to.moveRight(current.right());
+    if (edges.isEmpty()) {
+        if (side == RightEdge)
+            to.moveRight(current.right());
+        return to;
+    }
+    if (side == LeftEdge)
+        to.moveLeft(edges.left());
+    else if (side == TopEdge)
+        to.moveTop(edges.top());
+    else if (side == RightEdge)
+        to.moveRight(edges.right());
     return to;
 }
 
@@ -150,19 +160,19 @@ bool docked(Side side)
 
 } // namespace
 
-bool foldRects(Side side, const QRect &current, Fold *fold)
+bool foldRects(Side side, const QRect &current, const QRect &edges, Fold *fold)
 {
     if (!docked(side))
         return false;
-    *fold = {current, anchored(side, current, tabSize(side))};
+    *fold = {current, onEdge(side, current, edges, tabSize(side))};
     return true;
 }
 
-bool unfoldRects(Side side, const QRect &current, Fold *fold)
+bool unfoldRects(Side side, const QRect &current, const QRect &edges, Fold *fold)
 {
     if (!docked(side))
         return false;
-    *fold = {current, anchored(side, current, QSize(gaugeWidth, gaugeHeight))};
+    *fold = {current, onEdge(side, current, edges, QSize(gaugeWidth, gaugeHeight))};
     return true;
 }
 
@@ -171,16 +181,61 @@ QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above)
     const int right = area.x() + area.width();
     const int bottom = area.y() + area.height();
     // Below only where the whole window fits under the gauge: one pushed up
-    // into the area from there would cover the gauge. Where it fits on
-    // neither side (a low monitor), the gauge's distance to the bottom
-    // decides, and the window is then moved into the area.
+    // into the area from there would cover the gauge.
     const int below = gauge.y() + popupBelow;
     const bool fitsBelow = bottom - below >= popup.height();
     const bool fitsAbove = gauge.y() - popupGapAbove - popup.height() >= area.top();
-    *above = !fitsBelow && (fitsAbove || bottom - gauge.y() < popup.height());
-    const int y = *above ? gauge.y() - popup.height() - popupGapAbove : below;
-    return QPoint(into(gauge.x(), area.left(), right - popup.width()),
-                  into(y, area.top(), bottom - popup.height()));
+    *above = !fitsBelow && fitsAbove;
+    if (fitsBelow || fitsAbove) {
+        const int y = *above ? gauge.y() - popup.height() - popupGapAbove : below;
+        return QPoint(into(gauge.x(), area.left(), right - popup.width()),
+                      into(y, area.top(), bottom - popup.height()));
+    }
+
+    // A low monitor: beside the gauge, level with it.
+    const int level = into(gauge.y(), area.top(), bottom - popup.height());
+    const int rightOf = gauge.x() + gaugeWidth + popupGapBeside;
+    if (rightOf >= area.left() && rightOf + popup.width() <= right)
+        return QPoint(rightOf, level);
+    const int leftOf = gauge.x() - popupGapBeside - popup.width();
+    if (leftOf >= area.left() && leftOf + popup.width() <= right)
+        return QPoint(leftOf, level);
+
+    // A small one as well: into a corner of the area, the one that leaves
+    // the most of the gauge in sight (the first of equal ones).
+    const QRect seen(gauge, QSize(gaugeWidth, gaugeHeight));
+    QPoint best;
+    qint64 hidden = -1;
+    for (const int y : {area.top(), bottom - popup.height()}) {
+        for (const int x : {right - popup.width(), area.left()}) {
+            const QPoint corner(into(x, area.left(), right - popup.width()),
+                                into(y, area.top(), bottom - popup.height()));
+            const QRect common = QRect(corner, popup).intersected(seen);
+            const qint64 covered = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+            if (hidden < 0 || covered < hidden) {
+                hidden = covered;
+                best = corner;
+            }
+        }
+    }
+    return best;
+}
+
+Drop landAt(const ScreenLayout &layout, const QRect &dropped, QPoint pointer, const QMargins &frame)
+{
+    const QRect seen = dropped.marginsAdded(frame);
+    QVector<QRect> free;
+    for (const ScreenArea &screen : layout.screens)
+        free.append(dockEdges(screen));
+    if (covered(seen, free))
+        return dropAt(dropped, dockEdges(screenFor(layout, seen)).marginsRemoved(frame));
+
+    const QRect edges =
+        dockEdges(screenFor(layout, QRect(pointer, QSize(1, 1)))).marginsRemoved(frame);
+    Drop drop = dropAt(dropped, edges);
+    if (!edges.isEmpty())
+        drop.pos = clampOnto(QRect(drop.pos, dropped.size()), edges);
+    return drop;
 }
 
 QPoint clampOnto(const QRect &geometry, const QRect &screen)

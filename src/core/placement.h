@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -18,6 +19,8 @@ constexpr int tabThickness = 18; // the folded gauge shows this much of itself
 // above the gauge when it does not fit below.
 constexpr int popupBelow = gaugeHeight + 4;
 constexpr int popupGapAbove = 4;
+// Beside the gauge, where it fits neither below nor above, this far from it.
+constexpr int popupGapBeside = 4;
 
 // All rectangles and points are in desktop coordinates, in logical pixels.
 
@@ -73,26 +76,46 @@ struct Fold
     QRect to;
 };
 
-// The fold of a gauge with geometry `current`, docked on `side`, into its
-// tab; false for an undocked gauge, which never folds. The tab keeps the
-// gauge's top-left corner on the left and top edges and its right border on
-// the right edge. The animation runs from `current`, so a fold that begins
-// while an unfold is still running turns it round without a jump, and a
-// gauge that already is a tab gets from == to.
-bool foldRects(Side side, const QRect &current, Fold *fold);
+// The fold of a gauge with geometry `current`, docked on `side` of the dock
+// lines `edges` (see dockEdges()), into its tab; false for an undocked gauge,
+// which never folds. The tab lies on the dock line, its place worked out from
+// the line and its size each time: on the left and top edges its top-left
+// corner on the line, on the right edge its right border. Never from where
+// the gauge last was: at a fractional scale a window manager may give the
+// window a pixel less than asked, and a place carried over from that would
+// creep along the edge with every fold. The other coordinate is kept. The
+// animation runs from `current`, so a fold that begins while an unfold is
+// still running turns it round without a jump, and a gauge that already is a
+// tab gets from == to.
+bool foldRects(Side side, const QRect &current, const QRect &edges, Fold *fold);
 
 // The unfold of a tab with geometry `current` on `side` into the full gauge,
-// anchored the same way; from == to when it already is the full gauge.
-bool unfoldRects(Side side, const QRect &current, Fold *fold);
+// placed the same way; from == to when it already is the full gauge.
+bool unfoldRects(Side side, const QRect &current, const QRect &edges, Fold *fold);
 
-// Where the process window of size `popup` opens for a gauge at `gauge`,
-// within `area` (the free part of the gauge's monitor): below the gauge when
-// it fits there whole, otherwise above the gauge (`*above` tells which), and
-// never past the area's right or left edge. Where that would
-// still leave it partly outside the area (a gauge high up on a low monitor,
-// or a window scaled up), it moves the least distance that brings it in; one
+// Where the process window of size `popup` opens for the whole gauge at
+// `gauge`, within `area` (the free part of the gauge's monitor): below the
+// gauge when it fits there whole, otherwise above the gauge (`*above` tells
+// which), and never past the area's right or left edge. Where it fits on
+// neither (a low monitor, or a window scaled up), it goes beside the gauge,
+// right of it where it fits there, else left of it, its top level with the
+// gauge's and moved the least into the area; where it fits beside it on
+// neither side either, to the area's edge that covers the least of the
+// gauge. It never covers the gauge where the area leaves room for both; one
 // taller or wider than the area keeps its top-left corner in it.
 QPoint popupPosition(QPoint gauge, QSize popup, const QRect &area, bool *above);
+
+// Where a gauge dropped with geometry `dropped` lands, the pointer released
+// at `pointer`, on the monitors of `layout`; `frame` is how far what is seen
+// of the window reaches beyond `dropped` on each side. A drop of which every
+// pixel lies in some monitor's free area (its dock lines) docks as dropAt()
+// says on the monitor of its centre, or stays exactly where it was dropped.
+// Any other (partly off every monitor, or over a panel) is taken to the
+// monitor the pointer is on, docks there as dropAt() says, and moves the
+// least distance into that monitor's free area: a gauge left partly out of
+// sight is one the user can lose.
+Drop landAt(const ScreenLayout &layout, const QRect &dropped, QPoint pointer,
+            const QMargins &frame = QMargins());
 
 // `geometry` moved, size kept, the least distance that lays it fully on
 // `screen`.

@@ -12,6 +12,18 @@ bool leaveUncertain(const PointerReport &report, const QRect &gauge)
     return report.over == PointerReport::NoWindow && gauge.contains(report.pos);
 }
 
+bool onBarePart(const PointerReport &report, const QRect &gauge, const QVector<QRect> &shape)
+{
+    if (report.over != PointerReport::NoWindow || shape.isEmpty() || !gauge.contains(report.pos))
+        return false;
+    const QPoint local = report.pos - gauge.topLeft();
+    for (const QRect &run : shape) {
+        if (run.contains(local))
+            return false;
+    }
+    return true;
+}
+
 Settle settleFor(const PointerReport &report, const QRect &gauge, bool folded)
 {
     if (report.over == PointerReport::Unknown)

@@ -33,6 +33,16 @@ bool pointerLeft(const PointerReport &report, const QRect &gauge);
 // window; asked again a moment later, the second is back over the gauge.
 bool leaveUncertain(const PointerReport &report, const QRect &gauge);
 
+// Whether a report over no X window means the pointer is on the gauge at
+// `gauge` all the same: on a part of it that the window's cut leaves bare
+// (`shape`, the runs it draws on, in window pixels; empty where the window is
+// not cut), such as its rounded corners. X sees the desktop there, and a
+// drop into a screen corner leaves the pointer on just such a corner. Where
+// the window is not cut, X would have seen the window there, so a report
+// over no window is never one of these; under XWayland, whose compositor
+// keeps the window whole, the stale place X reports is never one either.
+bool onBarePart(const PointerReport &report, const QRect &gauge, const QVector<QRect> &shape);
+
 // What a docked gauge at `gauge`, drawn as its tab or not (`folded`), does so
 // as to match where the pointer really is, once no fold or unfold runs: the
 // tab unfolds under the pointer, the unfolded gauge folds once it has gone.

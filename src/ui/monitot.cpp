@@ -52,6 +52,20 @@ bool ownsActiveWindow(const QWidget *window)
     return false;
 }
 
+// A window manager sizes a window in the steps its size hints give, counted
+// from their base size. At 150 % and 175 % the toolkit asks for steps of two
+// device pixels (its one pixel, rounded), so the gauge's 129 device pixels
+// came out as 128 and the tab's 27 as 26, and neither could then lie flush
+// with the edge. With the base size at the size asked for, that size is one
+// of the steps.
+void sizeInSteps(QWidget *window, QSize size)
+{
+    window->setBaseSize(size);
+    // Until the window exists the widget keeps the size to itself.
+    if (QWindow *handle = window->windowHandle())
+        handle->setBaseSize(size);
+}
+
 QPen outline(const QColor &colour)
 {
     return QPen(QBrush(colour), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -73,6 +87,9 @@ monitot::monitot(QWidget *parent, WindowSystem *system)
     setGeometry(defaultGeometry(screenLayout()));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground, true);
+    // A base size without a least size is the least size to a window
+    // manager: the tab would be kept at the whole gauge's size.
+    setMinimumSize(1, 1);
 
     quitaction = new QAction(QStringLiteral("退出"), this);
     monitoraction = new QAction(QStringLiteral("系统监视器"), this);
@@ -212,6 +229,7 @@ void monitot::feed(DockInput input)
     input.buttonsHeld = QGuiApplication::mouseButtons() != Qt::NoButton;
     input.popupShown = killer->isVisible();
     input.current = geometry();
+    input.cut = shaped && shape.cut;
     const DockStep next = step(dock, input);
     const bool refaced = takedock(next.state);
     for (const DockCommand &command : next.commands)
@@ -241,12 +259,14 @@ void monitot::carryout(const DockCommand &command)
         animation->setDuration(animationMs);
         animation->setStartValue(command.rect);
         animation->setEndValue(command.to);
+        sizeInSteps(this, command.to.size());
         animation->start();
         break;
     case DockCommand::Place:
         // The window's own place, never the frame's: the toolkit's move()
         // adds the frame it believes in, which for a border drawn on the
         // window itself (bspwm) is once too often.
+        sizeInSteps(this, command.rect.size());
         if (command.rect != geometry())
             setGeometry(command.rect);
         break;
@@ -271,6 +291,7 @@ void monitot::carryout(const DockCommand &command)
     case DockCommand::FinishAnimation:
         // Stopped, not run to its end: its end is no input of its own.
         animation->stop();
+        sizeInSteps(this, animation->endValue().toRect().size());
         setGeometry(animation->endValue().toRect());
         break;
     case DockCommand::ChooseWindowType:
@@ -459,6 +480,7 @@ void monitot::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         windows->keepOffTaskbar(winId());
         windows->chooseWindowType(windowHandle(), windows->windowManager());
+        sizeInSteps(this, size());
         // On a monitor of another scale the cut is made afresh.
         connect(windowHandle(), &QWindow::screenChanged, this, &monitot::reshape,
                 Qt::UniqueConnection);

@@ -4,7 +4,7 @@ into a tab when the pointer leaves and unfolds when it comes back."""
 
 import time
 
-from desktop import Desktop, Gauge, GAUGE_W, GAUGE_H, TAB, check, main
+from desktop import Desktop, Gauge, GAUGE_W, GAUGE_H, TAB, check, holds, main
 
 W, H = 1024, 768
 AWAY = (300, 400)  # empty desktop, far from every edge position below
@@ -56,5 +56,25 @@ def test_edges():
         check(g.popup() is None, "a drag opened the process window")
 
 
+def test_corner_drop():
+    """Dropped into the top-right corner, the pointer ends on the gauge's
+    rounded corner, at the screen's top edge, which the window's cut leaves
+    bare (no compositing manager here): the gauge stays open while the
+    pointer is there, as after any other drop."""
+    with Desktop(W, H, "corner") as d:
+        g = Gauge(d)
+        g.wait_geometry((W - 100, H - 100, GAUGE_W, GAUGE_H))
+        g.grab_and_drop((W - 4, 0))
+        docked = (W - GAUGE_W, 0, GAUGE_W, GAUGE_H)
+        g.wait_geometry(docked)
+        # Two ticks and more, with the pointer still.
+        check(holds(lambda: g.geometry() == docked, 2.5),
+              f"the gauge folded under the pointer: {g.geometry()}\n{g.diagnostics()}")
+        tab = (W - TAB, 0, TAB, GAUGE_H)
+        g.hover(*AWAY, tab)
+        # Back onto the tab's bare corner: it unfolds.
+        g.hover(W - 4, 0, docked)
+
+
 if __name__ == "__main__":
-    main([("edges", test_edges)])
+    main([("edges", test_edges), ("corner drop", test_corner_drop)])

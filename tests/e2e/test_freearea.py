@@ -64,9 +64,31 @@ def bottom_panel_later():
               f"the place moved to is not stored:\n{g.stored()}")
 
 
+def drop_on_bottom_panel():
+    """A drop onto a 40 px bottom panel (where LXQt's, LXDE's and tint2's
+    sit) lands just above it, and is stored there; one in the open stays
+    exactly where it was dropped."""
+    with Desktop(W, H, "freearea-drop", session=start_grey_openbox) as d:
+        tint2(d, "tint2-bottom", "bottom center horizontal", "100% 40")
+        check(wait_until(lambda: d.work_area() == (0, 0, W, H - 40)),
+              f"the bottom panel left the free area {d.work_area()}")
+        g = Gauge(d)
+        g.wait_geometry((W - 100, H - 100, GAUGE_W, GAUGE_H))
+        g.grab_and_drop((412, 600))
+        g.wait_geometry((402, 590, GAUGE_W, GAUGE_H))
+        # Taken 10 px in and let go 10 px above the screen's bottom: the
+        # gauge would cover the panel from y 733.
+        g.grab_and_drop((412, 743))
+        g.wait_geometry((402, H - 40 - GAUGE_H, GAUGE_W, GAUGE_H))
+        place = f"@Rect(402 {H - 40 - GAUGE_H} {GAUGE_W} {GAUGE_H})"
+        check(wait_until(lambda: place in g.stored()),
+              f"the place it landed is not stored:\n{g.stored()}")
+
+
 if __name__ == "__main__":
     if not shutil.which("tint2"):
         log("not installed: tint2 (Debian package tint2)")
         sys.exit(SKIP)
     main([("first place beside a right panel", right_panel),
-          ("a bottom panel that comes later moves the gauge", bottom_panel_later)])
+          ("a bottom panel that comes later moves the gauge", bottom_panel_later),
+          ("a drop onto a bottom panel lands above it", drop_on_bottom_panel)])

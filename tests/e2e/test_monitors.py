@@ -67,8 +67,29 @@ def test_two_monitors():
         g.hover(1020, 500, (1024 - GAUGE_W, 490, GAUGE_W, GAUGE_H))
 
 
+def test_drop_below_the_smaller():
+    """1024x768 beside 1280x1024, tops aligned: below the smaller one no
+    monitor shows. A drop there, the pointer at the smaller one's bottom,
+    lands on it, wholly in sight, and is stored there."""
+    smaller = (1024, 768, 0, 0)
+    larger = (1280, 1024, 1024, 0)
+    with MonitorsDesktop([smaller, larger], name="unequal") as d:
+        g = Gauge(d)
+        g.wait_geometry((924, 668, GAUGE_W, GAUGE_H))
+        # Taken 10 px in, let go on the smaller monitor's last row: 21 of its
+        # 32 px would hang below it.
+        g.grab_and_drop((510, 767))
+        g.wait_geometry((500, 768 - GAUGE_H, GAUGE_W, GAUGE_H))
+        check(wait_until(lambda: f"geometry=@Rect(500 {768 - GAUGE_H} 86 32)" in g.stored()),
+              f"the place it landed is not stored:\n{g.stored()}")
+        # On the larger one, low, it stays where it was dropped.
+        g.grab_and_drop((1510, 910))
+        g.wait_geometry((1500, 900, GAUGE_W, GAUGE_H))
+
+
 if __name__ == "__main__":
     if not have_dummy_xorg():
         print("Xorg or its dummy video driver is not installed: skipped")
         sys.exit(77)
-    main([("two monitors", test_two_monitors)])
+    main([("two monitors", test_two_monitors),
+          ("a drop below the smaller of two", test_drop_below_the_smaller)])

@@ -84,9 +84,10 @@ def test_popup_on_a_low_screen():
         g.wait_geometry((500, 300, GAUGE_W, GAUGE_H))
         x, y, w, h = g.geometry()
         d.click(x + w // 2, y + h // 2)
-        # Above the gauge the rule puts it at y -24: it moves down to 0.
+        # It fits neither below nor above the gauge: beside it, on the right,
+        # as level with it as the screen lets it be.
         found = wait_until(lambda: find_popup(d, g, 1))
-        check(found == (500, 0, POPUP_W, POPUP_H), f"process window at {found}")
+        check(found == (590, 280, POPUP_W, POPUP_H), f"process window at {found}")
 
 
 def doubled(extra_env, resources, name):
@@ -101,13 +102,12 @@ def doubled(extra_env, resources, name):
 
         x, y, w, h = g.geometry()
         d.click(x + w // 2, y + h // 2)
-        # Above the gauge at y -40 by the rule; the top of the screen.
+        # It fits neither below nor above the gauge, nor right of it: left
+        # of it, as level with it as the screen lets it be (178, 64).
         found = wait_until(lambda: find_popup(d, g, 2))
-        check(found == (1024 - 2 * POPUP_W, 0, 2 * POPUP_W, 2 * POPUP_H),
-              f"process window at {found}")
+        check(found == (2 * 178, 2 * 64, 2 * POPUP_W, 2 * POPUP_H), f"process window at {found}")
         shot(d, f"{name}-popup.png")
-        # It covers the gauge now; its close button, 10 px in from its top
-        # right corner, shuts it.
+        # Its close button, 10 px in from its top right corner, shuts it.
         px, py, pw, _ = found
         d.click(px + pw - 2 * 10, py + 2 * 10)
         check(wait_until(lambda: not find_popup(d, g, 2)), "the process window stayed open")
@@ -127,8 +127,61 @@ def test_qt_scale_factor_2():
     doubled({"QT_SCALE_FACTOR": "2"}, None, "qt-scale-factor-2")
 
 
+def device(pixels, factor):
+    """`pixels` at `factor` in device pixels, as the toolkit rounds them:
+    to the nearest, halves up."""
+    return int(pixels * factor + 0.5)
+
+
+def fractional(variable, factor, width, height):
+    """Docked at each edge at a fractional scale, the gauge and its tab lie
+    flush with the edge, wholly on the screen, at their exact size, through
+    folds and unfolds. `width` x `height` is a screen whose logical size is
+    whole at `factor`. Where the gauge's or the tab's width comes to half a
+    device pixel (125 %, 175 %), the toolkit's whole logical pixels cannot
+    put the window flush with the right edge (it ends one device pixel past
+    it): that edge is left out there."""
+    name = f"fractional-{variable.lower()}-{factor}"
+    with Desktop(width, height, name) as d:
+        g = Gauge(d, extra_env={variable: str(factor)})
+        gw, gh, tab = device(GAUGE_W, factor), device(GAUGE_H, factor), device(TAB, factor)
+        check(wait_until(lambda: g.geometry()[2:] == (gw, gh)),
+              f"the gauge is {g.geometry()[2:]}, not {gw}x{gh} device pixels")
+        away = (width // 2, height // 2)
+        # Where the pointer drops it, and where it lies unfolded and folded,
+        # given the coordinate along the edge (the pointer's, less the 10
+        # px it was taken by, in whole pixels: not exactly known).
+        edges = [
+            ((width - 5, 300), lambda y: (width - gw, y, gw, gh), lambda y: (width - tab, y, tab, gh)),
+            ((5, 300), lambda y: (0, y, gw, gh), lambda y: (0, y, tab, gh)),
+            ((300, 5), lambda x: (x, 0, gw, gh), lambda x: (x, 0, gh, tab)),
+        ]
+        halves = (GAUGE_W * factor) % 1 or (TAB * factor) % 1
+        for drop, whole, folded in edges[1:] if halves else edges:
+            g.grab_and_drop(drop)
+            along = 0 if drop[1] == 5 else 1
+            check(wait_until(lambda: g.geometry() == whole(g.geometry()[along])),
+                  f"dropped at {drop}, the gauge is at {g.geometry()}")
+            at = g.geometry()[along]
+            check(abs(at - 290) <= 2, f"dropped at {drop}, the gauge is at {g.geometry()}")
+            for _ in range(3):
+                g.hover(*away, folded(at))
+                x, y, w, h = folded(at)
+                g.hover(x + w // 2, y + h // 2, whole(at))
+            shot(d, f"{name}-{drop[0]}-{drop[1]}.png")
+        where = "the left and top edges" if halves else "each edge"
+        log(f"{variable}={factor}: flush at {where}, {gw}x{gh}, tab {tab}")
+
+
+def test_fractional_scales():
+    for variable in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
+        for factor, width, height in ((1.25, 1280, 800), (1.5, 1536, 864), (1.75, 1792, 1008)):
+            fractional(variable, factor, width, height)
+
+
 if __name__ == "__main__":
     main([("shrink and grow", test_shrink_and_grow),
           ("process window on a 1024x600 screen", test_popup_on_a_low_screen),
           ("Xft.dpi 192", test_xft_dpi_192),
-          ("QT_SCALE_FACTOR 2", test_qt_scale_factor_2)])
+          ("QT_SCALE_FACTOR 2", test_qt_scale_factor_2),
+          ("125 %, 150 % and 175 %, one factor and per screen", test_fractional_scales)])

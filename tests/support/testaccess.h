@@ -65,6 +65,8 @@ struct TestAccess
     static SideRef side(monitot &g) { return {g}; }
     static ShowallRef showall(monitot &g) { return {g}; }
     static const DockState &dock(monitot &g) { return g.dock; }
+    // The monitors the gauge believes in, until it next hears of a change.
+    static void screens(monitot &g, const ScreenLayout &layout) { g.dock.screens = layout; }
     // Puts the gauge at `rect`, as a window manager might have: the window
     // and the place the gauge believes.
     static void place(monitot &g, const QRect &rect)
