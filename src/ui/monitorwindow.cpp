@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -348,10 +349,14 @@ void monitorwindow::on_pushButton_clicked()
 
 void monitorwindow::tellkilled(int killed, const QVector<KillRefusal> &refusals)
 {
-    // Said as well as shown: a screen reader reads the box, and nothing else
-    // of a kill that went well.
+    // What an earlier kill said is out of date.
+    closekillmessage();
+    // A kill that went well shows nothing: the rows it ended leave the list
+    // at the next refresh. Where a screen reader runs, a box that blocks
+    // nothing says it, read as it opens; a box that tells of a failure says
+    // what went well beside it.
     QStringList parts;
-    if (killed > 0)
+    if (killed > 0 && (listening() || !refusals.isEmpty()))
         parts.append(QStringLiteral("已杀死 %1 个进程。").arg(killed));
     if (!refusals.isEmpty()) {
         QMap<QString, QString> names;
@@ -378,6 +383,25 @@ void monitorwindow::tellkilled(int killed, const QVector<KillRefusal> &refusals)
         reclaim = true;
         takefocus();
     });
+}
+
+void monitorwindow::hideEvent(QHideEvent *event)
+{
+    // The kill's box goes with the window it tells of: a top-level child is
+    // not hidden with its parent, and one left behind another program's
+    // window would be found only by chance.
+    if (!event->spontaneous())
+        closekillmessage();
+    QWidget::hideEvent(event);
+}
+
+void monitorwindow::closekillmessage()
+{
+    if (!killmessage)
+        return;
+    // Put away, not read: the keyboard stays where it is.
+    disconnect(killmessage.data(), &QDialog::finished, this, nullptr);
+    killmessage->close();
 }
 
 void monitorwindow::takefocus()

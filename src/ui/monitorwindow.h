@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "screenreader.h"
 #include "ticklist.h"
 
 enum class ProcessOrder;
@@ -56,6 +57,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent *event) override;
@@ -71,8 +73,11 @@ private:
     void tickselected();
     // Refills the table in `order`, unless it is already in that order.
     void sortby(ProcessOrder order);
-    // Says how many processes the kill reached, and warns of those it did not.
+    // Warns of the processes the kill did not end, beside how many it did;
+    // says the count alone only where a screen reader runs.
     void tellkilled(int killed, const QVector<KillRefusal> &refusals);
+    // Closes the kill's box, if shown, without taking the focus back.
+    void closekillmessage();
     // Makes a screen reader say the new state of a tick set with the keys.
     void telltick(QTableWidgetItem *box);
     // Sends screen readers the focus on a cell, or (StateChanged) the change
@@ -95,6 +100,8 @@ private:
     // `kill` tool, each process checked right before it runs.
     bool pidfds = true;
     QPointer<QMessageBox> killmessage; // what the last kill did, while shown
+    // Whether a screen reader runs, which hears of a kill that went well.
+    bool (*listening)() = &screenReaderRunning;
 
     friend struct TestAccess;
 };

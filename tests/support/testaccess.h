@@ -100,11 +100,16 @@ struct TestAccess
     }
     // False: kills go through the `kill` tool, as where there are no pidfds.
     static bool &pidfds(monitorwindow &w) { return w.pidfds; }
-    // Tells of a kill that ended `killed` processes, as the kill button
-    // does; the box it shows.
-    static QMessageBox *tellkilled(monitorwindow &w, int killed)
+    // Whether the window takes a screen reader to run.
+    static void setListening(monitorwindow &w, bool listening)
     {
-        w.tellkilled(killed, {});
+        w.listening = listening ? +[] { return true; } : +[] { return false; };
+    }
+    // Tells of a kill that ended `killed` processes and found `gone` ended
+    // before its signal, as the kill button does; the box it shows, if any.
+    static QMessageBox *tellkilled(monitorwindow &w, int killed, const QString &gone)
+    {
+        w.tellkilled(killed, {{gone, KillFailure::Ended, QString()}});
         return w.killmessage;
     }
 };
