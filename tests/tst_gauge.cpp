@@ -225,7 +225,7 @@ void tst_gauge::tickAndProcessWindow()
     other.resize(100, 100);
 
     if (shown) {
-        killer->show();
+        g.openprocesses();
         QVERIFY(QTest::qWaitForWindowExposed(killer));
     }
     if (active) {
@@ -264,11 +264,11 @@ void tst_gauge::tickLeavesWindowNotYetActive()
     // Shown over it without the focus, as a window manager that has not
     // yet handled the request leaves it (the offscreen platform makes every
     // shown window active: that is taken back).
-    killer->show();
+    g.openprocesses();
     QVERIFY(QTest::qWaitForWindowExposed(killer));
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    TestAccess::focused(*killer) = false;
+    TestAccess::popup(*killer).hadFocus = false;
     QVERIFY(tick(g));
     QVERIFY(killer->isVisible());
 
@@ -304,7 +304,7 @@ void tst_gauge::focusBackAfterKillBox()
     TestAccess::timer(g)->stop();
     g.show();
     monitorwindow *killer = TestAccess::killer(g);
-    killer->show();
+    g.openprocesses();
     killer->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(killer));
 
@@ -351,7 +351,7 @@ void tst_gauge::gaugeFreeAfterKillBox()
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
     monitorwindow *killer = TestAccess::killer(g);
-    killer->show();
+    g.openprocesses();
     killer->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(killer));
     const QPointer<QMessageBox> box =
@@ -420,7 +420,7 @@ void tst_gauge::pressElsewhere()
     QVERIFY(QTest::qWaitForWindowExposed(&g));
     monitorwindow *killer = TestAccess::killer(g);
     killer->move(600, 136);
-    killer->show();
+    g.openprocesses();
     QVERIFY(QTest::qWaitForWindowExposed(killer));
 
     QPoint at(100, 600);

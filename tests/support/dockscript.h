@@ -126,11 +126,11 @@ inline QString commands(const QVector<DockCommand> &list)
         case DockCommand::AskPlace:
             out << QStringLiteral("askplace %1").arg(c.ms);
             break;
-        case DockCommand::OpenPopup:
-            out << QStringLiteral("open");
+        case DockCommand::Clicked:
+            out << QStringLiteral("click");
             break;
-        case DockCommand::ClosePopup:
-            out << QStringLiteral("close");
+        case DockCommand::Dragged:
+            out << QStringLiteral("dragged");
             break;
         case DockCommand::FinishAnimation:
             out << QStringLiteral("finish");
@@ -150,8 +150,8 @@ struct Line
 {
     qint64 at = -1; // -1: no time given
     QString event;
-    QStringList words;   // what follows the event, before "=>"
-    QString expected;    // after "=>", trimmed
+    QStringList words;    // what follows the event, before "=>"
+    QString expected;     // after "=>", trimmed
     bool expects = false; // the line has "=>"
 };
 

@@ -82,9 +82,9 @@ struct TestAccess
 
     // The process window.
     static QTimer *timer(monitorwindow &w) { return w.timer; }
-    // Whether the window has been active since shown: offscreen windows are
-    // made active as they show, so a test says "not yet" through this.
-    static bool &focused(monitorwindow &w) { return w.focused; }
+    // The window's state machine: offscreen windows are made active as they
+    // show, so a test says "not yet had the focus" through this.
+    static PopupState &popup(monitorwindow &w) { return w.popup; }
     static QString &command(monitorwindow &w) { return w.command; }
     static QString &selectedpid(monitorwindow &w) { return w.selectedpid; }
     // The ticked pids, and the ticks themselves (pid and start time).
