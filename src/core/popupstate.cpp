@@ -39,10 +39,10 @@ bool closes(const PopupState &state, const PopupInput &input)
 // The one rule for when the window takes the keyboard back: after the
 // kill's box was read, from the gauge whenever the window manager falls
 // back on it, and from another program once (the window manager's doing,
-// not the user's).
+// not the user's). Closing the window ends it.
 bool takesBack(const PopupState &state, const PopupInput &input)
 {
-    return state.shown && state.reclaims && input.kind == PopupInput::FocusMoved
+    return state.reclaims && input.kind == PopupInput::FocusMoved
            && (input.focus == FocusOn::Gauge || input.focus == FocusOn::Elsewhere);
 }
 
@@ -77,7 +77,6 @@ PopupStep step(PopupState state, const PopupInput &input)
     case PopupInput::Clicked:
     case PopupInput::Asked:
         if (!state.shown) {
-            state = PopupState();
             state.shown = true;
             out.append(command(PopupCommand::Show, input.at));
         } else {
@@ -98,12 +97,10 @@ PopupStep step(PopupState state, const PopupInput &input)
         break;
     case PopupInput::Killed:
         if (input.refused > 0 || (input.killed > 0 && input.accessible)) {
-            state.box = true;
             out.append(command(PopupCommand::ShowKillBox));
         }
         break;
     case PopupInput::BoxRead:
-        state.box = false;
         if (!state.shown)
             break;
         state.reclaims = true;

@@ -14,14 +14,13 @@
 //   enter [outside] | leave OVER X,Y | asked OVER X,Y | end | paint
 //   tick OVER X,Y                 OVER: none, some, unknown
 //   placeasked
-//   screens WxH | manager NAME | outside BUTTON X,Y
+//   screens WxH | manager NAME
 // Details: at RECT (the window as drawn now), window RECT (where the window
 // system has what the gauge draws), border N, frame L,T,R,B (how far what is
 // seen of the window reaches beyond the place asked for), held (a button is
-// down), popup (the process window is open), foreign (another program's
-// window is active), own RECT (one of the program's windows).
+// down), popup (the process window is open).
 // Commands: animate RECT > RECT, place RECT, store, ask MS, cancel,
-// askplace MS, open, close, finish, type NAME. Log lines are left out.
+// askplace MS, click, dragged, finish, type NAME. Log lines are left out.
 
 #include "dockstate.h"
 
