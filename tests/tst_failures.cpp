@@ -118,12 +118,12 @@ void tst_failures::killWarning_data()
     QTest::addColumn<QByteArray>("killBody"); // a fake kill, or empty for the real one
     QTest::addColumn<bool>("tool");           // the `kill` tool rather than pidfds
     QTest::addColumn<QStringList>("lines");   // the box's lines; none, no box
-    QTest::addColumn<bool>("listening");      // a screen reader runs
+    QTest::addColumn<bool>("listening");      // the desktop's accessibility is on
 
     const QString refused = QStringLiteral("以下进程没有被杀死：");
     QTest::newRow("all ended") << QStringList{"alive", "alive"} << QByteArray() << false
                                << QStringList() << false;
-    QTest::newRow("all ended, a screen reader listening")
+    QTest::newRow("all ended, accessibility on")
         << QStringList{"alive", "alive"} << QByteArray() << false
         << QStringList{"已杀死 2 个进程。"} << true;
     QTest::newRow("gone, alongside one ended")
@@ -144,8 +144,8 @@ void tst_failures::killWarning_data()
         << QStringList{refused, "[Root] sleep（other）：kill 命令没有运行完"} << false;
 }
 
-// A kill that ends every ticked process shows nothing, unless a screen
-// reader listens; one that does not names each ticked process it did not
+// A kill that ends every ticked process shows nothing, unless the desktop's
+// accessibility is on; one that does not names each ticked process it did not
 // end, by name when the table lists it, and why, beside how many it ended.
 // The box blocks nothing, and closes with its window.
 void tst_failures::killWarning()

@@ -545,16 +545,38 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
               f"the process window opened without the focus: {where('process window', popup)}")
         return popup
 
-    def kill_shows_nothing():
+    def accessibility_on():
+        """Whether the session's accessibility is on (org.a11y.Status), as the
+        gauge reads it at its start: Xfce's session turns it on."""
+        if "DBUS_SESSION_BUS_ADDRESS" not in d.extra_env or not shutil.which("dbus-send"):
+            return False
+        return any("boolean true" in d.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.freedesktop.DBus.Properties.Get", "string:org.a11y.Status", f"string:{name}"],
+            check_rc=False) for name in ("IsEnabled", "ScreenReaderEnabled"))
+
+    def kill_said_only_where_heard():
         """A process of the user's ticked and killed from the keyboard: it
-        ends, no box comes, and the process window keeps the focus across
-        two of the gauge's checks, which close it once another window has
-        the focus."""
+        ends, and no box comes, except where the session's accessibility is
+        on: there a box that is no modal one says it, and Return closes it.
+        The process window keeps the focus across two of the gauge's checks,
+        which close it once another window has the focus."""
         hog_ready(hog)
         popup = open_focused()
         g.tick_by_keys(hog.pid)
         d.key("Delete")
         check(wait_until(lambda: hog.poll() is not None), "the ticked process still runs")
+        if accessibility_on():
+            log("the session's accessibility is on: the kill is said")
+            box = wait_until(g.message_box)
+            check(box, f"no box said the kill; log:\n{g.log()}")
+            check("_NET_WM_STATE_MODAL" not in d.wm_state(box), "the kill's box is modal")
+            check(wait_until(lambda: focused(box)),
+                  f"the message box did not get the focus: {where('box', box)}")
+            d.key("Return")
+            check(wait_until(lambda: not g.message_box()), "Return did not close the message box")
+            check(wait_until(lambda: focused(popup)), "the focus did not come back to the "
+                                                      f"process window: {where('process window', popup)}")
         check(holds(lambda: not g.message_box() and g.popup() == popup and focused(popup), 2.5),
               f"after the kill: box {g.message_box()}, shown {bool(g.popup())}, "
               f"{where('process window', popup)}")
@@ -616,7 +638,8 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
         g.grab_and_drop((right - GAUGE_W + 15, 400))
         g.wait_geometry(right_docked)
 
-    for title, action in (("a kill that goes well shows nothing", kill_shows_nothing),
+    for title, action in (("a kill that goes well shows nothing where no one listens",
+                           kill_said_only_where_heard),
                           ("the process window keeps the focus after its message box",
                            back_after_box),
                           ("after a kill's box and a click elsewhere the gauge can be dragged",

@@ -100,7 +100,7 @@ struct TestAccess
     }
     // False: kills go through the `kill` tool, as where there are no pidfds.
     static bool &pidfds(monitorwindow &w) { return w.pidfds; }
-    // Whether the window takes a screen reader to run.
+    // Whether the window takes the desktop's accessibility to be on.
     static void setListening(monitorwindow &w, bool listening)
     {
         w.listening = listening ? +[] { return true; } : +[] { return false; };
