@@ -401,6 +401,29 @@ void tst_dockstate::script_data()
         "@50 move 410,310 => dragged; place 400,300/86x32",
         "@60 move 400,310 => place 390,300/86x32",
     };
+    // A fold started by the tick's own look ends with nothing more asked:
+    // the next look waits until the window manager has placed the tab, and
+    // a report of the pointer on it just before then changes nothing.
+    QTest::newRow("no look right after an animation's end") << QStringList{
+        "start right whole 938,300/86x32",
+        "@1000 tick some 500,500 => animate 938,300/86x32 > 1006,300/18x32",
+        "@1150 end => store",
+        "@1300 tick some 1010,310 =>",
+        "@1450 tick some 1010,310 => animate 1006,300/18x32 > 938,300/86x32",
+    };
+    // A report of where the gauge was before it was dragged, come after the
+    // drop, is no second sight of a place the manager keeps: the follower
+    // starts afresh with the drop.
+    QTest::newRow("a stale place after a drop is not taken") << QStringList{
+        "start floating whole 700,500/86x32",
+        "@0 tick unknown 0,0 window 650,500/86x32 =>",
+        "@100 press 710,510 on 10,10 =>",
+        "@200 move 310,210 => dragged; place 300,200/86x32",
+        "@300 release 310,210 => store; askplace 300",
+        "@600 placeasked window 650,500/86x32 => askplace 300",
+        "@900 placeasked window 300,200/86x32 =>",
+        "expect floating whole 300,200/86x32",
+    };
     QTest::newRow("screens change mid-fold: the tab goes to the new edge") << QStringList{
         "start right whole 938,300/86x32",
         "@0 leave some 500,500 => animate 938,300/86x32 > 1006,300/18x32",
