@@ -546,8 +546,11 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
         return popup
 
     def accessibility_on():
-        """Whether the session's accessibility is on (org.a11y.Status), as the
-        gauge reads it at its start: Xfce's session turns it on."""
+        """Whether the session's accessibility is on, as the gauge's toolkit
+        reads it at its start: the accessibility bus's address on the root
+        window (Xfce's session puts it there), or org.a11y.Status."""
+        if "AT_SPI_BUS(STRING)" in d.run(["xprop", "-root", "AT_SPI_BUS"], check_rc=False):
+            return True
         if "DBUS_SESSION_BUS_ADDRESS" not in d.extra_env or not shutil.which("dbus-send"):
             return False
         return any("boolean true" in d.run(
