@@ -25,11 +25,10 @@ DockInput input(const Line &line, const DockState &state)
     in.window.border = after(w, QStringLiteral("border")).toInt();
     const QStringList frame = after(w, QStringLiteral("frame")).split(QLatin1Char(','));
     if (frame.size() == 4)
-        in.window.frame = QMargins(frame[0].toInt(), frame[1].toInt(), frame[2].toInt(),
-                                   frame[3].toInt());
+        in.window.frame =
+            QMargins(frame[0].toInt(), frame[1].toInt(), frame[2].toInt(), frame[3].toInt());
     in.buttonsHeld = w.contains(QStringLiteral("held"));
     in.popupShown = w.contains(QStringLiteral("popup"));
-    in.ownActive = !w.contains(QStringLiteral("foreign"));
     const auto report = [&w] {
         PointerReport r;
         r.over = toOver(w.value(0));
@@ -75,14 +74,6 @@ DockInput input(const Line &line, const DockState &state)
     } else if (e == QLatin1String("manager")) {
         in.kind = DockInput::ManagerChanged;
         in.manager = w.value(0);
-    } else if (e == QLatin1String("outside")) {
-        in.kind = DockInput::PressOutside;
-        in.button = w.value(0).toInt();
-        in.global = toPoint(w.value(1));
-        for (int i = 0; i < w.size() - 1; ++i) {
-            if (w[i] == QLatin1String("own"))
-                in.own.append(toRect(w[i + 1]));
-        }
     } else {
         qFatal("unknown event: %s", qPrintable(e));
     }
@@ -109,14 +100,14 @@ QStringList bordered(int b)
         // A click never moves it.
         QStringLiteral("@1200 press ") + p(710 + b, 510 + b) + QStringLiteral(" on 10,10 =>"),
         QStringLiteral("@1250 release ") + p(710 + b, 510 + b)
-            + QStringLiteral(" => open; store; askplace 300"),
+            + QStringLiteral(" => click; store; askplace 300"),
         QStringLiteral("@1550 placeasked") + seen + QStringLiteral(" => askplace 300"),
         QStringLiteral("@1850 placeasked") + seen + QStringLiteral(" =>"),
         QStringLiteral("expect floating whole 700,500/86x32"),
         // A drop lands at the pointer less where it was taken, and docks
         // there; by the right edge, never off the screen.
         QStringLiteral("@3000 press ") + p(710 + b, 510 + b) + QStringLiteral(" on 10,10 =>"),
-        QStringLiteral("@3100 move 1020,300 => place ")
+        QStringLiteral("@3100 move 1020,300 => dragged; place ")
             + r(1020 - grab.x(), dropY, 86, 32),
         QStringLiteral("@3200 release 1020,300 => place ") + r(938, dropY, 86, 32)
             + QStringLiteral("; store; askplace 300"),
@@ -158,22 +149,23 @@ QStringList framed(int b, const QMargins &f)
         QStringLiteral("@1200 press ") + p(710 + b, 510 + b) + QStringLiteral(" on 10,10")
             + window(700, 500) + QStringLiteral(" =>"),
         QStringLiteral("@1250 release ") + p(710 + b, 510 + b)
-            + QStringLiteral(" => open; store; askplace 300"),
+            + QStringLiteral(" => click; store; askplace 300"),
         QStringLiteral("@1550 placeasked") + window(700, 500) + QStringLiteral(" => askplace 300"),
         QStringLiteral("@1850 placeasked") + window(700, 500) + QStringLiteral(" =>"),
         QStringLiteral("expect floating whole 700,500/86x32"),
         // What it draws lands at the pointer less where it was taken.
         QStringLiteral("@3000 press ") + p(710 + b, 510 + b) + QStringLiteral(" on 10,10")
             + window(700, 500) + QStringLiteral(" =>"),
-        QStringLiteral("@3100 move 400,300 => place ") + r(390 - b, 290 - b, 86, 32),
+        QStringLiteral("@3100 move 400,300 => dragged; place ") + r(390 - b, 290 - b, 86, 32),
         QStringLiteral("@3200 release 400,300 => store; askplace 300"),
-        QStringLiteral("@3500 placeasked") + window(390 - b, 290 - b) + QStringLiteral(" => askplace 300"),
+        QStringLiteral("@3500 placeasked") + window(390 - b, 290 - b)
+            + QStringLiteral(" => askplace 300"),
         QStringLiteral("@3800 placeasked") + window(390 - b, 290 - b) + QStringLiteral(" =>"),
         QStringLiteral("expect floating whole ") + r(390 - b, 290 - b, 86, 32),
         // Into the top: the frame's top on the screen's.
         QStringLiteral("@4000 press 400,300 on 10,10") + window(390 - b, 290 - b)
             + QStringLiteral(" =>"),
-        QStringLiteral("@4100 move 500,5 => place ") + r(490 - b, -5 - b, 86, 32),
+        QStringLiteral("@4100 move 500,5 => dragged; place ") + r(490 - b, -5 - b, 86, 32),
         QStringLiteral("@4200 release 500,5 => place ") + r(490 - b, f.top(), 86, 32)
             + QStringLiteral("; store; askplace 300"),
         QStringLiteral("@4500 placeasked") + window(490 - b, f.top())
@@ -183,16 +175,17 @@ QStringList framed(int b, const QMargins &f)
         // By the right edge: the frame flush with it, and so is the tab.
         QStringLiteral("@5000 press 500,") + QString::number(f.top() + b + 10)
             + QStringLiteral(" on 10,10") + window(490 - b, f.top()) + QStringLiteral(" =>"),
-        QStringLiteral("@5100 move 1020,300 => place ") + r(1010 - b, 290 - b, 86, 32),
+        QStringLiteral("@5100 move 1020,300 => dragged; place ") + r(1010 - b, 290 - b, 86, 32),
         QStringLiteral("@5200 release 1020,300 => place ") + r(right, 290 - b, 86, 32)
             + QStringLiteral("; store; askplace 300"),
-        QStringLiteral("@5500 placeasked") + window(right, 290 - b) + QStringLiteral(" => askplace 300"),
+        QStringLiteral("@5500 placeasked") + window(right, 290 - b)
+            + QStringLiteral(" => askplace 300"),
         QStringLiteral("@5800 placeasked") + window(right, 290 - b) + QStringLiteral(" =>"),
         QStringLiteral("expect right whole ") + r(right, 290 - b, 86, 32),
         // The toolkit has the corner of what it draws, not the place.
         QStringLiteral("@6000 leave some 500,500 at ") + r(right + b, 290, 86, 32)
-            + QStringLiteral(" => animate ") + r(right, 290 - b, 86, 32)
-            + QStringLiteral(" > ") + r(right + 68, 290 - b, 18, 32),
+            + QStringLiteral(" => animate ") + r(right, 290 - b, 86, 32) + QStringLiteral(" > ")
+            + r(right + 68, 290 - b, 18, 32),
         QStringLiteral("@6150 end => store; ask 300"),
         QStringLiteral("expect right tab ") + r(right + 68, 290 - b, 18, 32),
     };
@@ -338,7 +331,7 @@ void tst_dockstate::script_data()
     QTest::newRow("weston ignores the move of a drop at the edge") << QStringList{
         "start floating whole 700,500/86x32",
         "@0 press 710,510 on 10,10 =>",
-        "@50 move 1000,310 => place 990,300/86x32",
+        "@50 move 1000,310 => dragged; place 990,300/86x32",
         "@100 release 1000,310 => place 938,300/86x32; store; askplace 300",
         "@400 placeasked window 700,500/86x32 => askplace 300",
         "@700 placeasked window 700,500/86x32 => place 700,500/86x32; store",
@@ -368,7 +361,8 @@ void tst_dockstate::script_data()
     QTest::newRow("herbstluftwm's least width: the tab back onto the edge") << QStringList{
         "start right tab 1002,300/18x32",
         "@1000 tick some 500,500 window 1000,300/32x32 frame 4,22,4,4 =>",
-        "@2000 tick some 500,500 window 1000,300/32x32 frame 4,22,4,4 => place 988,300/32x32; store",
+        "@2000 tick some 500,500 window 1000,300/32x32 frame 4,22,4,4 => place 988,300/32x32; "
+        "store",
         "@3000 tick some 500,500 window 988,300/32x32 frame 4,22,4,4 =>",
         "expect right tab 988,300/32x32",
     };
@@ -376,7 +370,7 @@ void tst_dockstate::script_data()
         << QStringList{
                "start floating whole 700,500/86x32",
                "@0 press 718,518 on 10,10 window 708,508/86x32 border 8 =>",
-               "@50 release 718,518 => open; store; askplace 300",
+               "@50 release 718,518 => click; store; askplace 300",
                "expect floating whole 700,500/86x32",
            };
     QTest::newRow("a window manager replaced while docked") << QStringList{
@@ -394,30 +388,43 @@ void tst_dockstate::script_data()
         "@200 press 1010,310 on 4,10 right =>",
         "@300 press 1010,310 on 14,10 => place 996,300/18x32",
     };
-    QTest::newRow("a click opens the process window, a second closes it") << QStringList{
-        "start floating whole 500,300/86x32",
-        "@0 press 510,310 on 10,10 =>",
-        "@50 release 510,310 => open; store; askplace 300",
-        "@1000 press 510,310 on 10,10 popup =>",
-        "@1050 release 510,310 popup => close",
-    };
-    QTest::newRow("a drag closes the process window") << QStringList{
-        "start floating whole 500,300/86x32",
-        "@0 press 510,310 on 10,10 popup =>",
-        "@50 move 410,310 popup => close; place 400,300/86x32",
-    };
-    QTest::newRow("the process window closes when another program is active") << QStringList{
-        "start floating whole 500,300/86x32",
-        "@1000 tick unknown 0,0 popup =>",
-        "@2000 tick unknown 0,0 popup foreign => close",
-    };
-    QTest::newRow("a press outside the program's windows closes the process window")
+    QTest::newRow("a click is told, a second too, which is no drop while the window is open")
         << QStringList{
                "start floating whole 500,300/86x32",
-               "@0 outside 1 520,310 popup own 500,300/86x32 =>",
-               "@10 outside 4 100,100 popup own 500,300/86x32 =>",
-               "@20 outside 3 100,100 popup own 500,300/86x32 => close",
+               "@0 press 510,310 on 10,10 =>",
+               "@50 release 510,310 => click; store; askplace 300",
+               "@1000 press 510,310 on 10,10 popup =>",
+               "@1050 release 510,310 popup => click",
            };
+    QTest::newRow("a drag is told once, as it begins") << QStringList{
+        "start floating whole 500,300/86x32",
+        "@0 press 510,310 on 10,10 =>",
+        "@50 move 410,310 => dragged; place 400,300/86x32",
+        "@60 move 400,310 => place 390,300/86x32",
+    };
+    // A fold started by the tick's own look ends with nothing more asked:
+    // the next look waits until the window manager has placed the tab, and
+    // a report of the pointer on it just before then changes nothing.
+    QTest::newRow("no look right after an animation's end") << QStringList{
+        "start right whole 938,300/86x32",
+        "@1000 tick some 500,500 => animate 938,300/86x32 > 1006,300/18x32",
+        "@1150 end => store",
+        "@1300 tick some 1010,310 =>",
+        "@1450 tick some 1010,310 => animate 1006,300/18x32 > 938,300/86x32",
+    };
+    // A report of where the gauge was before it was dragged, come after the
+    // drop, is no second sight of a place the manager keeps: the follower
+    // starts afresh with the drop.
+    QTest::newRow("a stale place after a drop is not taken") << QStringList{
+        "start floating whole 700,500/86x32",
+        "@0 tick unknown 0,0 window 650,500/86x32 =>",
+        "@100 press 710,510 on 10,10 =>",
+        "@200 move 310,210 => dragged; place 300,200/86x32",
+        "@300 release 310,210 => store; askplace 300",
+        "@600 placeasked window 650,500/86x32 => askplace 300",
+        "@900 placeasked window 300,200/86x32 =>",
+        "expect floating whole 300,200/86x32",
+    };
     QTest::newRow("screens change mid-fold: the tab goes to the new edge") << QStringList{
         "start right whole 938,300/86x32",
         "@0 leave some 500,500 => animate 938,300/86x32 > 1006,300/18x32",
@@ -459,9 +466,8 @@ void tst_dockstate::script()
         const DockStep next = step(state, in);
         const QString seen = commands(next.commands);
         if (seen != line.expected)
-            QFAIL(qPrintable(QStringLiteral("line %1 \"%2\": did \"%3\"")
-                                 .arg(i + 1)
-                                 .arg(lines[i], seen)));
+            QFAIL(qPrintable(
+                QStringLiteral("line %1 \"%2\": did \"%3\"").arg(i + 1).arg(lines[i], seen)));
         state = next.state;
     }
 }

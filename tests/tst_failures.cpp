@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -116,36 +117,44 @@ void tst_failures::killWarning_data()
     QTest::addColumn<QStringList>("ticked");
     QTest::addColumn<QByteArray>("killBody"); // a fake kill, or empty for the real one
     QTest::addColumn<bool>("tool");           // the `kill` tool rather than pidfds
-    QTest::addColumn<QStringList>("lines");   // the box's lines
+    QTest::addColumn<QStringList>("lines");   // the box's lines; none, no box
+    QTest::addColumn<bool>("listening");      // the desktop's accessibility is on
 
     const QString refused = QStringLiteral("以下进程没有被杀死：");
     QTest::newRow("all ended") << QStringList{"alive", "alive"} << QByteArray() << false
-                               << QStringList{"已杀死 2 个进程。"};
+                               << QStringList() << false;
+    QTest::newRow("all ended, accessibility on")
+        << QStringList{"alive", "alive"} << QByteArray() << false
+        << QStringList{"已杀死 2 个进程。"} << true;
     QTest::newRow("gone, alongside one ended")
         << QStringList{"alive", "gone"} << QByteArray() << false
-        << QStringList{"已杀死 1 个进程。", refused, "进程 gone：进程已经结束"};
+        << QStringList{"已杀死 1 个进程。", refused, "进程 gone：进程已经结束"} << false;
     QTest::newRow("gone, alongside one ended, by the tool")
         << QStringList{"alive", "gone"} << QByteArray() << true
-        << QStringList{"已杀死 1 个进程。", refused, "进程 gone：进程已经结束"};
+        << QStringList{"已杀死 1 个进程。", refused, "进程 gone：进程已经结束"} << false;
     QTest::newRow("another user's")
         << QStringList{"other", "gone"}
         << QByteArray("exec setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/kill "
                       "\"$@\"\n")
         << true
-        << QStringList{refused, "[Root] sleep（other）：没有权限", "进程 gone：进程已经结束"};
+        << QStringList{refused, "[Root] sleep（other）：没有权限", "进程 gone：进程已经结束"}
+        << false;
     QTest::newRow("kill never ends")
         << QStringList{"other"} << QByteArray("exec /bin/sleep 600\n") << true
-        << QStringList{refused, "[Root] sleep（other）：kill 命令没有运行完"};
+        << QStringList{refused, "[Root] sleep（other）：kill 命令没有运行完"} << false;
 }
 
-// The box says how many processes the kill ended, and names each ticked
-// process that it did not end, by name when the table lists it, and why.
+// A kill that ends every ticked process shows nothing, unless the desktop's
+// accessibility is on; one that does not names each ticked process it did not
+// end, by name when the table lists it, and why, beside how many it ended.
+// The box blocks nothing, and closes with its window.
 void tst_failures::killWarning()
 {
     QFETCH(QStringList, ticked);
     QFETCH(QByteArray, killBody);
     QFETCH(bool, tool);
     QFETCH(QStringList, lines);
+    QFETCH(bool, listening);
 
     const bool asAnother = killBody.contains("setpriv");
     if (asAnother && (geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty()))
@@ -184,6 +193,7 @@ void tst_failures::killWarning()
 
     TestAccess::setKilllist(*window, pids);
     TestAccess::pidfds(*window) = !tool;
+    TestAccess::setListening(*window, listening);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pushButton")),
                       Qt::LeftButton);
 
@@ -193,10 +203,19 @@ void tst_failures::killWarning()
             line.replace(names.at(i), names.at(i + 1));
         expected << line;
     }
-    // What went well is said too; what did not is also logged as a warning.
+    // What did not go well is also logged as a warning.
     QMessageBox *box = shownMessage();
-    QVERIFY(box);
+    QCOMPARE(bool(box), !expected.isEmpty());
+    if (!box) {
+        QVERIFY(warningsSeen.isEmpty());
+        for (const QString &pid : qAsConst(pids))
+            QTRY_VERIFY_WITH_TIMEOUT(ended(pid.toLongLong()), 30000);
+        return;
+    }
     QCOMPARE(box->text().split('\n'), expected);
+    // Nothing waits on it: the gauge and the window take clicks beside it.
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
     const int refusals = expected.indexOf(QStringLiteral("以下进程没有被杀死："));
     QCOMPARE(box->icon(), refusals >= 0 ? QMessageBox::Warning : QMessageBox::Information);
     if (refusals >= 0)
@@ -214,6 +233,12 @@ void tst_failures::killWarning()
         else
             QVERIFY(!ended(pid));
     }
+
+    // The box goes with its window: it is not left behind, open, when the
+    // gauge puts the window away.
+    const QPointer<QMessageBox> held(box);
+    window->stop_hide();
+    QTRY_VERIFY(!held || !held->isVisible());
 }
 
 void tst_failures::missingTool_data()

@@ -4,10 +4,10 @@
 //
 // The tick runs the real `ip` and `free`; the process window runs the real
 // `ps` pipeline while it is built.
-#include "windowsystem.h"
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "testaccess.h"
+#include "windowsystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +16,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
@@ -67,6 +69,7 @@ private slots:
     void tickLeavesWindowNotYetActive();
     void focusBackAfterKillBox_data();
     void focusBackAfterKillBox();
+    void gaugeFreeAfterKillBox();
     void pressElsewhere_data();
     void pressElsewhere();
     void contextMenu();
@@ -222,7 +225,7 @@ void tst_gauge::tickAndProcessWindow()
     other.resize(100, 100);
 
     if (shown) {
-        killer->show();
+        g.openprocesses();
         QVERIFY(QTest::qWaitForWindowExposed(killer));
     }
     if (active) {
@@ -261,11 +264,11 @@ void tst_gauge::tickLeavesWindowNotYetActive()
     // Shown over it without the focus, as a window manager that has not
     // yet handled the request leaves it (the offscreen platform makes every
     // shown window active: that is taken back).
-    killer->show();
+    g.openprocesses();
     QVERIFY(QTest::qWaitForWindowExposed(killer));
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    TestAccess::focused(*killer) = false;
+    TestAccess::popup(*killer).hadFocus = false;
     QVERIFY(tick(g));
     QVERIFY(killer->isVisible());
 
@@ -301,11 +304,11 @@ void tst_gauge::focusBackAfterKillBox()
     TestAccess::timer(g)->stop();
     g.show();
     monitorwindow *killer = TestAccess::killer(g);
-    killer->show();
+    g.openprocesses();
     killer->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(killer));
 
-    QMessageBox *box = TestAccess::tellkilled(*killer, 1);
+    QMessageBox *box = TestAccess::tellkilled(*killer, 1, QStringLiteral("999999999"));
     QVERIFY(box);
     QVERIFY(QTest::qWaitForWindowActive(box));
     QTest::keyClick(box, Qt::Key_Return);
@@ -320,9 +323,9 @@ void tst_gauge::focusBackAfterKillBox()
 
     // Compared as it comes: the box's window, active before, is gone.
     bool toGauge = false;
-    const QMetaObject::Connection watch = connect(
-        qApp, &QGuiApplication::focusWindowChanged,
-        [&](QWindow *now) { toGauge = toGauge || now == g.windowHandle(); });
+    const QMetaObject::Connection watch =
+        connect(qApp, &QGuiApplication::focusWindowChanged,
+                [&](QWindow *now) { toGauge = toGauge || now == g.windowHandle(); });
     g.activateWindow();
     QTRY_VERIFY(toGauge);
     disconnect(watch);
@@ -335,6 +338,55 @@ void tst_gauge::focusBackAfterKillBox()
             QCoreApplication::processEvents();
         QVERIFY(g.isActiveWindow());
     }
+}
+
+// The kill's box open, then another program's window made active: the
+// tick puts the process window away, and its box with it, and the gauge
+// takes a drag at once, through the window system as a real pointer's.
+void tst_gauge::gaugeFreeAfterKillBox()
+{
+    monitot g(nullptr);
+    TestAccess::timer(g)->stop();
+    TestAccess::place(g, QRect(300, 300, 86, 32));
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    monitorwindow *killer = TestAccess::killer(g);
+    g.openprocesses();
+    killer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(killer));
+    const QPointer<QMessageBox> box =
+        TestAccess::tellkilled(*killer, 1, QStringLiteral("999999999"));
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowActive(box));
+
+    // Another program's window: a tool window here, which does not keep
+    // this program running as an ordinary window of its own would.
+    QWidget other(nullptr, Qt::Tool);
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    // Nor does the program end with the box: the gauge, a tool window, is
+    // still there. The last window is told of only from the event loop.
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, &g, [&g] {
+        tick(g);
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    QVERIFY(!killer->isVisible());
+    QTRY_VERIFY(!box || !box->isVisible());
+    QCOMPARE(lastClosed.count(), 0);
+
+    const QPoint from = g.pos();
+    QTest::mousePress(g.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(g.windowHandle(), QPoint(60, 40));
+    QTRY_COMPARE(g.pos(), from + QPoint(50, 30));
+    // Let go where the pointer is, over the moved window.
+    QTest::mouseRelease(g.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(g.pos(), from + QPoint(50, 30));
 }
 
 // A press anywhere on the desktop, as the X server reports it, closes the
@@ -368,7 +420,7 @@ void tst_gauge::pressElsewhere()
     QVERIFY(QTest::qWaitForWindowExposed(&g));
     monitorwindow *killer = TestAccess::killer(g);
     killer->move(600, 136);
-    killer->show();
+    g.openprocesses();
     QVERIFY(QTest::qWaitForWindowExposed(killer));
 
     QPoint at(100, 600);

@@ -211,9 +211,8 @@ void look(DockState &state, const DockInput &input, Commands &out)
         state.bySettle = true;
         break;
     case Settle::Fold:
-        out.append(logLine(QStringLiteral("pointer gone to %1,%2: fold")
-                               .arg(report.pos.x())
-                               .arg(report.pos.y())));
+        out.append(logLine(
+            QStringLiteral("pointer gone to %1,%2: fold").arg(report.pos.x()).arg(report.pos.y())));
         fold(state, state.place, out);
         state.bySettle = true;
         break;
@@ -248,10 +247,11 @@ void follow(DockState &state, const DockInput &input, Commands &out)
     // even where the two agree.
     if (!steady && !(reported == state.place && settled.side != state.side))
         return;
-    out.append(logLine(QStringLiteral("the window manager keeps the gauge at %1 not %2, side %3 -> %4")
-                           .arg(rectText(reported), rectText(state.place))
-                           .arg(int(state.side))
-                           .arg(int(settled.side))));
+    out.append(
+        logLine(QStringLiteral("the window manager keeps the gauge at %1 not %2, side %3 -> %4")
+                    .arg(rectText(reported), rectText(state.place))
+                    .arg(int(state.side))
+                    .arg(int(settled.side))));
     state.side = settled.side;
     // Undocked, the gauge never is a tab: a fold that began from a place the
     // gauge never reached is undone.
@@ -332,8 +332,8 @@ DockStep step(DockState state, const DockInput &input)
         // the gauge by a stale one.
         if (!state.held)
             break;
-        if (input.popupShown)
-            out.append(command(DockCommand::ClosePopup));
+        if (!state.dragged)
+            out.append(command(DockCommand::Dragged));
         state.place.moveTopLeft(input.global - state.grab);
         state.dragged = true;
         out.append(placeAt(state.place));
@@ -357,13 +357,11 @@ DockStep step(DockState state, const DockInput &input)
             state.place.moveTopLeft(drop.pos);
             out.append(placeAt(state.place));
         }
-        // A click while the process window is open only closes it.
-        if (input.popupShown) {
-            out.append(command(DockCommand::ClosePopup));
-            break;
-        }
         if (click)
-            out.append(command(DockCommand::OpenPopup));
+            out.append(command(DockCommand::Clicked));
+        // A click that closes the process window is no drop.
+        if (click && input.popupShown)
+            break;
         out.append(logLine(releasedLine(state.place.topLeft())));
         out.append(command(DockCommand::Store));
         // A window manager answers the move a moment later, or never: what
@@ -439,11 +437,6 @@ DockStep step(DockState state, const DockInput &input)
         break;
     }
     case DockInput::Tick:
-        // The window manager may leave the focus on the gauge that was just
-        // clicked rather than hand it to the process window, or on the
-        // process window's own message box: neither is a loss of focus.
-        if (input.popupShown && !input.ownActive)
-            out.append(command(DockCommand::ClosePopup));
         follow(state, input, out);
         // A pointer that came or went with no enter or leave to tell. Not
         // right after an animation, while the window manager may still be
@@ -489,19 +482,15 @@ DockStep step(DockState state, const DockInput &input)
             out.append(placeAt(state.place));
         break;
     case DockInput::ManagerChanged: {
-        out.append(logLine(QStringLiteral("window manager now: %1")
-                               .arg(input.manager.isEmpty() ? QStringLiteral("none")
-                                                            : input.manager)));
+        out.append(
+            logLine(QStringLiteral("window manager now: %1")
+                        .arg(input.manager.isEmpty() ? QStringLiteral("none") : input.manager)));
         DockCommand c = command(DockCommand::ChooseWindowType);
         c.text = input.manager;
         out.append(c);
         state.follower.reset();
         break;
     }
-    case DockInput::PressOutside:
-        if (input.popupShown && pressClosesPopup(input.button, input.global, input.own))
-            out.append(command(DockCommand::ClosePopup));
-        break;
     }
     return {state, out};
 }

@@ -38,11 +38,11 @@ struct WindowPlace
 struct DockState
 {
     Side side = Floating;
-    bool showall = true;    // drawn whole, not as the tab
-    QRect place;            // where the window is, as the program asks for it
-    bool moving = false;    // a fold or unfold runs
-    QRect target;           // where it ends, while it runs
-    bool bySettle = false;  // it was started by a look at the pointer, not an event
+    bool showall = true;     // drawn whole, not as the tab
+    QRect place;             // where the window is, as the program asks for it
+    bool moving = false;     // a fold or unfold runs
+    QRect target;            // where it ends, while it runs
+    bool bySettle = false;   // it was started by a look at the pointer, not an event
     bool leaveWaits = false; // a leave that could not tell came meanwhile
     bool askWaits = false;   // a pointer report is to be asked for again
     qint64 restedAt = -1;    // when the last fold or unfold ended (ms)
@@ -69,53 +69,50 @@ RestingState resting(const DockState &state);
 struct DockInput
 {
     enum Kind {
-        Press,        // a button went down on the gauge
-        Move,         // the pointer moved over the gauge with buttons held
-        Release,      // a button came up on the gauge
-        Enter,        // the pointer came onto the gauge
-        Leave,        // the pointer left it
-        Asked,        // the pointer report asked for again
-        PlaceAsked,   // the window's place, asked for after a drop
+        Press,      // a button went down on the gauge
+        Move,       // the pointer moved over the gauge with buttons held
+        Release,    // a button came up on the gauge
+        Enter,      // the pointer came onto the gauge
+        Leave,      // the pointer left it
+        Asked,      // the pointer report asked for again
+        PlaceAsked, // the window's place, asked for after a drop
         AnimationEnded,
-        Tick,         // the once-a-second look at the pointer and the window
+        Tick, // the once-a-second look at the pointer and the window
         ScreensChanged,
         FirstPaint,
         ManagerChanged,
-        PressOutside, // a press somewhere on the desktop, while the process window is open
     };
     Kind kind = Tick;
-    qint64 now = 0;          // a monotonic clock, ms
-    int button = 0;          // Press, Release: Qt's button; PressOutside: X's numbering
+    qint64 now = 0;           // a monotonic clock, ms
+    int button = 0;           // Press, Release: Qt's button
     bool buttonsHeld = false; // any mouse button is down
-    QPoint global;           // the pointer on the desktop
-    QPoint local;            // the pointer on the window (Press, Enter)
-    bool inside = true;      // Enter: the pointer is within the gauge as it is believed
-    PointerReport pointer;   // Leave, Asked, Tick
-    bool cut = false;        // the window is cut to what the gauge draws
-    WindowPlace window;      // Tick, PlaceAsked, Press
-    QRect current;           // the window's geometry as drawn now (mid-animation)
-    bool visible = true;     // the gauge is shown
-    bool popupShown = false; // the process window is open
-    bool ownActive = true;   // the active window is one of the program's, or none is
-    QVector<QRect> own;      // PressOutside: the program's windows
-    ScreenLayout screens;    // ScreensChanged
-    QString manager;         // ManagerChanged
+    QPoint global;            // the pointer on the desktop
+    QPoint local;             // the pointer on the window (Press, Enter)
+    bool inside = true;       // Enter: the pointer is within the gauge as it is believed
+    PointerReport pointer;    // Leave, Asked, Tick
+    bool cut = false;         // the window is cut to what the gauge draws
+    WindowPlace window;       // Tick, PlaceAsked, Press
+    QRect current;            // the window's geometry as drawn now (mid-animation)
+    bool visible = true;      // the gauge is shown
+    bool popupShown = false;  // Release: the process window is open
+    ScreenLayout screens;     // ScreensChanged
+    QString manager;          // ManagerChanged
 };
 
 struct DockCommand
 {
     enum Kind {
-        Animate,   // from `rect` to `to`
-        Place,     // ask for the window at `rect`
-        Store,     // store resting()
-        AskAgain,  // ask for the pointer report after `ms`
+        Animate,  // from `rect` to `to`
+        Place,    // ask for the window at `rect`
+        Store,    // store resting()
+        AskAgain, // ask for the pointer report after `ms`
         CancelAsk,
-        AskPlace,  // ask for the window's place after `ms`
-        OpenPopup,
-        ClosePopup,
-        FinishAnimation, // jump to the end of the running one
+        AskPlace,         // ask for the window's place after `ms`
+        Clicked,          // the gauge was clicked, not dragged
+        Dragged,          // a drag of the gauge began
+        FinishAnimation,  // jump to the end of the running one
         ChooseWindowType, // for the window manager `text`
-        Log,       // `text`
+        Log,              // `text`
     };
     Kind kind = Log;
     QRect rect;

@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -101,15 +102,26 @@ monitorwindow::monitorwindow(QWidget *parent)
     adjustSize();
     setFixedSize(processWindowWidth, processWindowHeight);
 
-    // The gauge made active once the kill's box is gone is the window
-    // manager falling back on the window clicked before (mutter does so on a
-    // busy machine, after this window had asked for the focus): taken back.
-    // That does not use up the one loss to another program taken back (see
-    // changeEvent): openbox may go on to hand the focus to one.
+    // Where the keyboard goes, as the program sees it: the machine keeps
+    // whether this window has had it, and takes it back after the kill's box.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
-        if (reclaim && now && isVisible() && parentWidget()
-            && now == parentWidget()->windowHandle())
-            QTimer::singleShot(0, this, &monitorwindow::takefocus);
+        const auto *gauge = qobject_cast<monitot *>(parentWidget());
+        const QWidget *widget = nullptr;
+        for (const QWidget *w : QApplication::topLevelWidgets()) {
+            if (now && w->windowHandle() == now)
+                widget = w;
+        }
+        PopupInput input;
+        input.kind = PopupInput::FocusMoved;
+        if (now && now == windowHandle())
+            input.focus = FocusOn::Popup;
+        else if (now && gauge && now == gauge->windowHandle())
+            input.focus = FocusOn::Gauge;
+        else if (gauge && gauge->ownsWindow(widget))
+            input.focus = FocusOn::OwnOther;
+        else
+            input.focus = FocusOn::Elsewhere;
+        feed(input);
     });
 
     command = psPipeline(ProcessOrder::ByMemory);
@@ -268,9 +280,63 @@ bool monitorwindow::pidselected(const QString &pid, qint64 start)
 
 void monitorwindow::stop_hide()
 {
-    reclaim = false;
+    PopupInput input;
+    input.kind = PopupInput::CloseAsked;
+    feed(input);
+    // Put away all the same where the machine had not opened it (while the
+    // gauge builds it, or shown by hand).
     timer->stop();
     hide();
+}
+
+void monitorwindow::feed(const PopupInput &input)
+{
+    const PopupStep next = step(popup, input);
+    popup = next.state;
+    for (const PopupCommand &command : next.commands)
+        carryout(command);
+}
+
+void monitorwindow::carryout(const PopupCommand &command)
+{
+    switch (command.kind) {
+    case PopupCommand::Show:
+        move(command.at);
+        getinfo();
+        show();
+        break;
+    case PopupCommand::Activate:
+        activateWindow();
+        break;
+    case PopupCommand::TakeFocus:
+        if (command.afterFocusChange)
+            QTimer::singleShot(0, this, &monitorwindow::takefocus);
+        else
+            takefocus();
+        break;
+    case PopupCommand::FocusTable:
+        ui->tableWidget->setFocus(Qt::OtherFocusReason);
+        break;
+    case PopupCommand::Hide:
+        timer->stop();
+        hide();
+        break;
+    case PopupCommand::ShowKillBox:
+        showWarning(killmessage, this, QStringLiteral("杀死进程"), killtext,
+                    killfailed ? QMessageBox::Warning : QMessageBox::Information);
+        focusIfUnmanagedWhenShown(killmessage->windowHandle());
+        // Once read, the box hands the keyboard back to this window: left to
+        // the window manager, the focus may go to another program's window
+        // (openbox and xfwm4 give it to the last other window, even after
+        // this one has taken it back), and the gauge closes a window that
+        // has lost it.
+        connect(killmessage.data(), &QDialog::finished, this, [this] {
+            PopupInput input;
+            input.kind = PopupInput::BoxRead;
+            feed(input);
+        });
+        break;
+    }
 }
 
 void monitorwindow::on_pushButton_3_clicked()
@@ -353,8 +419,8 @@ void monitorwindow::on_pushButton_clicked()
 
 void monitorwindow::tellkilled(int killed, const QVector<KillRefusal> &refusals)
 {
-    // Said as well as shown: a screen reader reads the box, and nothing else
-    // of a kill that went well.
+    // What an earlier kill said is out of date.
+    closekillmessage();
     QStringList parts;
     if (killed > 0)
         parts.append(QStringLiteral("已杀死 %1 个进程。").arg(killed));
@@ -369,20 +435,34 @@ void monitorwindow::tellkilled(int killed, const QVector<KillRefusal> &refusals)
         qCWarning(lcFerrowisp).noquote() << text;
         parts.append(text);
     }
-    if (parts.isEmpty())
-        return;
+    killtext = parts.join(QLatin1Char('\n'));
+    killfailed = !refusals.isEmpty();
 
-    showWarning(killmessage, this, QStringLiteral("杀死进程"), parts.join(QLatin1Char('\n')),
-                refusals.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
-    focusIfUnmanagedWhenShown(killmessage->windowHandle());
-    // Once read, the box hands the keyboard back to this window: left to
-    // the window manager, the focus may go to another program's window
-    // (openbox and xfwm4 give it to the last other window, even after this
-    // one has taken it back), and the gauge closes a window that has lost it.
-    connect(killmessage.data(), &QDialog::finished, this, [this] {
-        reclaim = true;
-        takefocus();
-    });
+    PopupInput input;
+    input.kind = PopupInput::Killed;
+    input.killed = killed;
+    input.refused = refusals.size();
+    input.accessible = killed > 0 && refusals.isEmpty() && listening();
+    feed(input);
+}
+
+void monitorwindow::hideEvent(QHideEvent *event)
+{
+    // The kill's box goes with the window it tells of: a top-level child is
+    // not hidden with its parent, and one left behind another program's
+    // window would be found only by chance.
+    if (!event->spontaneous())
+        closekillmessage();
+    QWidget::hideEvent(event);
+}
+
+void monitorwindow::closekillmessage()
+{
+    if (!killmessage)
+        return;
+    // Put away, not read: the keyboard stays where it is.
+    disconnect(killmessage.data(), &QDialog::finished, this, nullptr);
+    killmessage->close();
 }
 
 void monitorwindow::takefocus()
@@ -399,23 +479,11 @@ void monitorwindow::takefocus()
     focusIfUnmanaged(winId());
 }
 
-void monitorwindow::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        focused = true;
-    // The first loss of focus to another program after the box closed is
-    // the window manager's doing, not the user's: taken back, once.
-    if (event->type() == QEvent::ActivationChange && reclaim && !isActiveWindow()
-        && !QApplication::activeWindow()) {
-        reclaim = false;
-        QTimer::singleShot(0, this, &monitorwindow::takefocus);
-    }
-    QWidget::changeEvent(event);
-}
-
 void monitorwindow::on_pushButton_4_clicked()
 {
-    stop_hide();
+    PopupInput input;
+    input.kind = PopupInput::CloseAsked;
+    feed(input);
 }
 
 void monitorwindow::on_tableWidget_itemSelectionChanged()
@@ -445,9 +513,11 @@ void monitorwindow::on_tableWidget_itemClicked(QTableWidgetItem *item)
 
 bool monitorwindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // Used by hand since the box closed: a later loss of focus is the user's.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-        reclaim = false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+        PopupInput input;
+        input.kind = PopupInput::Used;
+        feed(input);
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
         || static_cast<QWidget *>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
@@ -564,10 +634,8 @@ void monitorwindow::showEvent(QShowEvent *event)
     // The keys act on the table's rows: it has the focus whenever the
     // window opens, whichever button had it when the window went away.
     ui->tableWidget->setFocus(Qt::OtherFocusReason);
-    if (!event->spontaneous())
-        focused = false;
-    if (!watchingmaps) {
-        watchingmaps = true;
+    if (!unmanagedfocus) {
+        unmanagedfocus = true;
         focusIfUnmanagedWhenShown(windowHandle());
     }
     QWidget::showEvent(event);
@@ -575,7 +643,9 @@ void monitorwindow::showEvent(QShowEvent *event)
 
 void monitorwindow::mousePressEvent(QMouseEvent *event)
 {
-    reclaim = false;
+    PopupInput input;
+    input.kind = PopupInput::Used;
+    feed(input);
     if (event->button() != Qt::LeftButton)
         return;
     dragoffset = event->globalPos() - pos();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "popupstate.h"
 #include "ticklist.h"
 
 enum class ProcessOrder;
@@ -31,13 +32,9 @@ public:
 
     // Stops the refresh and hides the window.
     void stop_hide();
-    // Raises the shown window and asks for the keyboard focus, by the
-    // toolkit and as a key of the desktop would: some window managers hold
-    // back an application's own request.
-    void takefocus();
-    // Whether the window has had the keyboard focus since it was last shown:
-    // one the window manager has not handed it yet has not lost it.
-    bool hadfocus() const { return focused; }
+    // Feeds `input` to the window's state machine (popupstate.h) and carries
+    // out what it says: what the gauge, the window system and the user did.
+    void feed(const PopupInput &input);
 
 public slots:
     bool getinfo();
@@ -56,9 +53,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     // Makes the cell at (row, column) show what `wanted` holds.
@@ -71,8 +68,16 @@ private:
     void tickselected();
     // Refills the table in `order`, unless it is already in that order.
     void sortby(ProcessOrder order);
-    // Says how many processes the kill reached, and warns of those it did not.
+    // Tells the machine what the kill did, and keeps what its box would say:
+    // the processes it did not end, beside how many it did.
     void tellkilled(int killed, const QVector<KillRefusal> &refusals);
+    // Closes the kill's box, if shown, without taking the focus back.
+    void closekillmessage();
+    void carryout(const PopupCommand &command);
+    // Raises the shown window and asks for the keyboard focus, by the
+    // toolkit and as a key of the desktop would: some window managers hold
+    // back an application's own request.
+    void takefocus();
     // Makes a screen reader say the new state of a tick set with the keys.
     void telltick(QTableWidgetItem *box);
     // Sends screen readers the focus on a cell, or (StateChanged) the change
@@ -85,16 +90,20 @@ private:
     ToolProcess *process;
     QString command;
     QString selectedpid;
-    bool refreshing = false;   // getinfo() is filling the table
-    bool reclaim = false;      // the kill's box closed, and the window is not used since
-    bool watchingmaps = false; // takes the focus where the window manager gives none
-    bool focused = false;      // active since it was last shown
+    bool refreshing = false;     // getinfo() is filling the table
+    bool unmanagedfocus = false; // takes the focus where the window manager gives none
+    PopupState popup;
+    QString killtext;        // what the last kill's box says
+    bool killfailed = false; // and whether it warns
     QVector<TickedProcess> killlist;
     QVector<TickedProcess> keptlist;
     // Kills go through pidfds; without them (Linux before 5.3), through the
     // `kill` tool, each process checked right before it runs.
     bool pidfds = true;
     QPointer<QMessageBox> killmessage; // what the last kill did, while shown
+    // Whether the desktop's accessibility is on (a screen reader runs, or
+    // the session turned it on): a kill that went well is said there.
+    bool (*listening)() = &QAccessible::isActive;
 
     friend struct TestAccess;
 };

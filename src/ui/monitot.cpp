@@ -29,8 +29,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QRegion>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
@@ -41,16 +41,6 @@ namespace {
 
 // Tools run by the gauge may take this long to finish.
 constexpr int toolFinishMs = 1000;
-
-// Whether the active window is a dialog that `window` opened.
-bool ownsActiveWindow(const QWidget *window)
-{
-    for (const QWidget *w = QApplication::activeWindow(); w; w = w->parentWidget()) {
-        if (w == window)
-            return true;
-    }
-    return false;
-}
 
 // A window manager sizes a window in the steps its size hints give, counted
 // from their base size. At 150 % and 175 % the toolkit asks for steps of two
@@ -72,6 +62,15 @@ QPen outline(const QColor &colour)
 }
 
 } // namespace
+
+bool monitot::ownsWindow(const QWidget *window) const
+{
+    for (const QWidget *w = window; w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+    }
+    return false;
+}
 
 monitot::monitot(QWidget *parent)
     : monitot(parent, nullptr)
@@ -206,15 +205,11 @@ void monitot::timeout()
         input.pointer = seen.pointer;
         input.window = seen.window;
     }
-    // The window manager may leave the focus on the gauge that was just
-    // clicked rather than hand it to the process window; nor is the process
-    // window's own message box (the warning of a failed kill) having it a
-    // loss of focus; nor is a process window the window manager has not yet
-    // made active (asked for from a key of the desktop, on a busy machine):
-    // a tick right after it opened would otherwise put it away at once.
-    input.ownActive = killer->isActiveWindow() || isActiveWindow() || ownsActiveWindow(killer)
-        || (killer->isVisible() && !killer->hadfocus());
     feed(input);
+    PopupInput look;
+    look.kind = PopupInput::Tick;
+    look.ownActive = ownsWindow(QApplication::activeWindow());
+    killer->feed(look);
 
     // The next tick a whole second from now. A tick that came late (the
     // event loop held by a refresh of a long process list) would otherwise
@@ -282,12 +277,19 @@ void monitot::carryout(const DockCommand &command)
     case DockCommand::AskPlace:
         placetimer->start(command.ms);
         break;
-    case DockCommand::OpenPopup:
-        openpopup();
+    case DockCommand::Clicked: {
+        PopupInput input;
+        input.kind = PopupInput::Clicked;
+        input.at = popupplace();
+        killer->feed(input);
         break;
-    case DockCommand::ClosePopup:
-        killer->stop_hide();
+    }
+    case DockCommand::Dragged: {
+        PopupInput input;
+        input.kind = PopupInput::Dragged;
+        killer->feed(input);
         break;
+    }
     case DockCommand::FinishAnimation:
         // Stopped, not run to its end: its end is no input of its own.
         animation->stop();
@@ -304,17 +306,16 @@ void monitot::carryout(const DockCommand &command)
     }
 }
 
-void monitot::openpopup()
+QPoint monitot::popupplace()
 {
+    if (killer->isVisible())
+        return killer->pos();
     const ScreenArea screen = screenFor(screenLayout(), dock.place);
     bool above = false;
     const QPoint at = popupPosition(dock.place.topLeft(), killer->size(), screen.available, &above);
     if (above)
         qCDebug(lcFerrowisp).noquote() << popupAboveLine(at.y());
-    killer->move(at);
-    killer->getinfo();
-    killer->show();
-    killer->activateWindow();
+    return at;
 }
 
 QString monitot::readout() const
@@ -510,8 +511,8 @@ void monitot::pressedsomewhere(int button, QPoint pos)
 {
     if (!killer->isVisible())
         return;
-    DockInput input;
-    input.kind = DockInput::PressOutside;
+    PopupInput input;
+    input.kind = PopupInput::PressOutside;
     input.button = button;
     input.global = pos;
     // The program's own windows: the gauge (whose click toggles the process
@@ -529,7 +530,7 @@ void monitot::pressedsomewhere(int button, QPoint pos)
         if (!real.inner.isNull())
             input.own.append(real.inner);
     }
-    feed(input);
+    killer->feed(input);
 }
 
 void monitot::managerchanged(const QString &manager)
@@ -559,17 +560,12 @@ void monitot::openmoniter()
 
 void monitot::openprocesses()
 {
-    if (!killer->isVisible()) {
-        openpopup();
-    } else if (QWidget *table = killer->findChild<QWidget *>(QStringLiteral("tableWidget"))) {
-        // Opening it gives the table the focus; an open window is asked
-        // for from the keyboard, whose keys act on the table.
-        table->setFocus(Qt::OtherFocusReason);
-    }
-    // Asked for from a key of the desktop, by another process: raised and
-    // activated as a pager asks, since some window managers hold back an
-    // application's own request.
-    killer->takefocus();
+    // Asked for from a key of the desktop, by another process: opened, or
+    // its table given the keyboard where it is open.
+    PopupInput input;
+    input.kind = PopupInput::Asked;
+    input.at = popupplace();
+    killer->feed(input);
 }
 
 void monitot::mousePressEvent(QMouseEvent *event)

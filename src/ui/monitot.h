@@ -45,6 +45,10 @@ public:
     // The figures as drawn, as a screen reader reads them.
     QString readout() const;
 
+    // Whether `window` is one of the program's: the gauge, its process
+    // window, or a box or menu either opened.
+    bool ownsWindow(const QWidget *window) const;
+
 public slots:
     // Opens the process window where a click on the gauge would, or raises
     // it where it is open, with the keyboard focus in its table.
@@ -87,7 +91,8 @@ private:
     // Whether either changed.
     bool takedock(const DockState &state);
     void carryout(const DockCommand &command);
-    void openpopup();
+    // Where the process window opens: beside the gauge, or where it is.
+    QPoint popupplace();
     void getnetspeed();
     void getmemused();
     // Sets what screen readers read: the figures as drawn.
@@ -138,7 +143,7 @@ private:
         bool operator==(const Shape &other) const
         {
             return side == other.side && showall == other.showall && size == other.size
-                && ratio == other.ratio && cut == other.cut;
+                   && ratio == other.ratio && cut == other.cut;
         }
     } shape;
     bool shaped = false; // reshape() ran once

@@ -358,6 +358,10 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
     g = state["g"]
     # For a kill from the keyboard later on: its memory is touched meanwhile.
     hog = start_hog(d, HOG_MIB, NOBODY if os.geteuid() == 0 else None, wait=False)
+    # For kills that fail: each ended by the test between its tick and the
+    # press, so that the kill finds it gone and its box says so.
+    victims = [start_hog(d, HOG_MIB, NOBODY if os.geteuid() == 0 else None, wait=False)
+               for _ in range(4)]
 
     def corners_show_desktop():
         """Each corner pixel of the gauge's window shows what lies beside it
@@ -519,36 +523,95 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
         log("no bare desktop here: the other window covers it")
     closed_by("a click on another window closes the process window", on_other)
 
-    def back_after_box():
-        """A process of the user's ticked and killed from the keyboard, the
-        box that says so dismissed with Return: the process window has the
-        focus again, and keeps it and stays open across the gauge's checks,
-        which close it once another window has the focus."""
-        def focused(wid):
-            """With the keyboard, and named active where the manager names
-            one: a manager may name one window active and give the keyboard
-            to another."""
-            return d.focus_window() == int(wid) and (unmanaged or d.active_window() == int(wid))
+    def focused(wid):
+        """With the keyboard, and named active where the manager names one:
+        a manager may name one window active and give the keyboard to
+        another."""
+        return d.focus_window() == int(wid) and (unmanaged or d.active_window() == int(wid))
 
-        def where(what, wid):
-            def named(w):
-                found = re.search(r'WM_CLASS\(STRING\) = (.*)', d.run(
-                    ["xprop", "-id", str(w), "WM_CLASS"], check_rc=False)) if w else None
-                return f"{w} ({found.group(1) if found else 'no class'})"
+    def where(what, wid):
+        def named(w):
+            found = re.search(r'WM_CLASS\(STRING\) = (.*)', d.run(
+                ["xprop", "-id", str(w), "WM_CLASS"], check_rc=False)) if w else None
+            return f"{w} ({found.group(1) if found else 'no class'})"
 
-            return (f"{named(d.active_window())} active, {named(d.focus_window())} has the "
-                    f"keyboard, the {what} is {int(wid)}, the gauge {int(g.gauge)}")
+        return (f"{named(d.active_window())} active, {named(d.focus_window())} has the "
+                f"keyboard, the {what} is {int(wid)}, the gauge {int(g.gauge)}")
 
-        hog_ready(hog)
+    def open_focused():
         reopen()
         popup = g.popup()
         check(wait_until(lambda: focused(popup)),
               f"the process window opened without the focus: {where('process window', popup)}")
+        return popup
+
+    def accessibility_on():
+        """Whether the session's accessibility is on, as the gauge's toolkit
+        reads it at its start: the accessibility bus's address on the root
+        window (Xfce's session puts it there), or org.a11y.Status."""
+        if "AT_SPI_BUS(STRING)" in d.run(["xprop", "-root", "AT_SPI_BUS"], check_rc=False):
+            return True
+        if "DBUS_SESSION_BUS_ADDRESS" not in d.extra_env or not shutil.which("dbus-send"):
+            return False
+        return any("boolean true" in d.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.freedesktop.DBus.Properties.Get", "string:org.a11y.Status", f"string:{name}"],
+            check_rc=False) for name in ("IsEnabled", "ScreenReaderEnabled"))
+
+    def kill_said_only_where_heard():
+        """A process of the user's ticked and killed from the keyboard: it
+        ends, and no box comes, except where the session's accessibility is
+        on: there a box that is no modal one says it, and Return closes it.
+        The process window keeps the focus across two of the gauge's checks,
+        which close it once another window has the focus."""
+        hog_ready(hog)
+        popup = open_focused()
         g.tick_by_keys(hog.pid)
         d.key("Delete")
-        box = wait_until(g.message_box)
-        check(box, f"no message box after the kill; log:\n{g.log()}")
         check(wait_until(lambda: hog.poll() is not None), "the ticked process still runs")
+        if accessibility_on():
+            log("the session's accessibility is on: the kill is said")
+            box = wait_until(g.message_box)
+            check(box, f"no box said the kill; log:\n{g.log()}")
+            check("_NET_WM_STATE_MODAL" not in d.wm_state(box), "the kill's box is modal")
+            check(wait_until(lambda: focused(box)),
+                  f"the message box did not get the focus: {where('box', box)}")
+            d.key("Return")
+            check(wait_until(lambda: not g.message_box()), "Return did not close the message box")
+            check(wait_until(lambda: focused(popup)), "the focus did not come back to the "
+                                                      f"process window: {where('process window', popup)}")
+        check(holds(lambda: not g.message_box() and g.popup() == popup and focused(popup), 2.5),
+              f"after the kill: box {g.message_box()}, shown {bool(g.popup())}, "
+              f"{where('process window', popup)}")
+        d.key("Escape")
+        g.wait_popup(False)
+
+    def refused_kill():
+        """Ticks a process, ends it and presses Delete: the kill finds it gone
+        and its box says so; returns the box. A refresh of the list between
+        the end and the press drops the tick instead, and no box comes: tried
+        again with the next process."""
+        while victims:
+            victim = victims.pop(0)
+            hog_ready(victim)
+            g.tick_by_keys(victim.pid)
+            victim.kill()
+            victim.wait()
+            d.key("Delete")
+            box = wait_until(g.message_box)
+            if box:
+                said = f"（{victim.pid}）：进程已经结束"
+                check(wait_until(lambda: said in g.log()), f"the box does not say {said!r}")
+                return box
+            log(f"no box: a refresh dropped the tick of {victim.pid} before the press")
+        raise Failure(f"no kill found its ticked process gone; log:\n{g.log()}")
+
+    def back_after_box():
+        """The box of a kill that failed dismissed with Return: the process
+        window has the focus again, and keeps it and stays open across the
+        gauge's checks."""
+        popup = open_focused()
+        box = refused_kill()
         check(wait_until(lambda: focused(box)),
               f"the message box did not get the focus: {where('box', box)}")
         d.key("Return")
@@ -564,10 +627,29 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
         if not wait_until(lambda: not g.popup(), timeout=3):
             log("Escape did not close the process window")
 
-    steps.run("the process window keeps the focus after its message box", back_after_box,
-              go_on=True)
-    if g.popup() or g.message_box():
-        steps.run("the gauge's click closes the process window left open", close_left_open)
+    def free_after_box():
+        """The box of a kill left open, then a click on another window: the
+        process window closes and its box with it, and the gauge can be
+        dragged at once (a box that blocked the program would hold it)."""
+        open_focused()
+        refused_kill()
+        d.click(*on_other)
+        g.wait_popup(False)
+        check(wait_until(lambda: not g.message_box()), "the kill's box outlived its window")
+        g.grab_and_drop((left + 5, 300))
+        g.wait_geometry((left, 290, GAUGE_W, GAUGE_H))
+        g.grab_and_drop((right - GAUGE_W + 15, 400))
+        g.wait_geometry(right_docked)
+
+    for title, action in (("a kill that goes well shows nothing where no one listens",
+                           kill_said_only_where_heard),
+                          ("the process window keeps the focus after its message box",
+                           back_after_box),
+                          ("after a kill's box and a click elsewhere the gauge can be dragged",
+                           free_after_box)):
+        steps.run(title, action, go_on=True)
+        if g.message_box() or g.popup():
+            steps.run("the gauge's click closes the process window left open", close_left_open)
 
     def menu_and_quit():
         unfold_right()

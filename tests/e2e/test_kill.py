@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """A process holding 1.5 GiB of touched memory, owned by nobody, is the
-process window's first row; ticking it and pressing 杀 死 ends it."""
+process window's first row; ticking it and pressing 杀 死 ends it, and
+nothing comes on screen to say so: no screen reader listens here."""
 
 import os
 import subprocess
 
-from desktop import KILL, PATIENCE, Desktop, Gauge, check, log, main, start_hog
+from desktop import KILL, PATIENCE, Desktop, Gauge, check, holds, log, main, start_hog
 
 HOG_MIB = 1536
 
@@ -27,6 +28,7 @@ def test_kill_the_hog():
         check(status == -15, f"the hog ended with {status}, not by SIGTERM")
         check(f"kill {hog.pid}" in g.diagnostics(), "no kill command in the log")
         check(g.popup() == popup, "the process window closed on 杀 死")
+        check(holds(lambda: not g.message_box(), 1.5), "a box came after a kill that went well")
 
 
 if __name__ == "__main__":

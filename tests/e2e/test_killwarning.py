@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The gauge run as an ordinary user cannot end another user's process: the
-kill leaves it running and a warning box names it, its pid and why."""
+kill leaves it running and a warning box names it, its pid and why. The box
+blocks nothing: a click on the gauge closes the process window, and the box
+goes with it."""
 
 import os
 
@@ -30,6 +32,11 @@ def test_kill_refused():
         line = f"python3（{hog.pid}）：没有权限"
         check(line in g.log(), f"the warning does not say {line!r}; log:\n{g.log()}")
         check(hog.poll() is None, "the other user's process ended")
+
+        x, y, w, h = g.geometry()
+        d.click(x + w // 2, y + h // 2)
+        g.wait_popup(False)
+        check(wait_until(lambda: not g.message_box()), "the warning box outlived its window")
 
 
 if __name__ == "__main__":

@@ -14,14 +14,13 @@
 //   enter [outside] | leave OVER X,Y | asked OVER X,Y | end | paint
 //   tick OVER X,Y                 OVER: none, some, unknown
 //   placeasked
-//   screens WxH | manager NAME | outside BUTTON X,Y
+//   screens WxH | manager NAME
 // Details: at RECT (the window as drawn now), window RECT (where the window
 // system has what the gauge draws), border N, frame L,T,R,B (how far what is
 // seen of the window reaches beyond the place asked for), held (a button is
-// down), popup (the process window is open), foreign (another program's
-// window is active), own RECT (one of the program's windows).
+// down), popup (the process window is open).
 // Commands: animate RECT > RECT, place RECT, store, ask MS, cancel,
-// askplace MS, open, close, finish, type NAME. Log lines are left out.
+// askplace MS, click, dragged, finish, type NAME. Log lines are left out.
 
 #include "dockstate.h"
 
@@ -126,11 +125,11 @@ inline QString commands(const QVector<DockCommand> &list)
         case DockCommand::AskPlace:
             out << QStringLiteral("askplace %1").arg(c.ms);
             break;
-        case DockCommand::OpenPopup:
-            out << QStringLiteral("open");
+        case DockCommand::Clicked:
+            out << QStringLiteral("click");
             break;
-        case DockCommand::ClosePopup:
-            out << QStringLiteral("close");
+        case DockCommand::Dragged:
+            out << QStringLiteral("dragged");
             break;
         case DockCommand::FinishAnimation:
             out << QStringLiteral("finish");
@@ -150,8 +149,8 @@ struct Line
 {
     qint64 at = -1; // -1: no time given
     QString event;
-    QStringList words;   // what follows the event, before "=>"
-    QString expected;    // after "=>", trimmed
+    QStringList words;    // what follows the event, before "=>"
+    QString expected;     // after "=>", trimmed
     bool expects = false; // the line has "=>"
 };
 

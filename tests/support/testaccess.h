@@ -84,9 +84,9 @@ struct TestAccess
 
     // The process window.
     static QTimer *timer(monitorwindow &w) { return w.timer; }
-    // Whether the window has been active since shown: offscreen windows are
-    // made active as they show, so a test says "not yet" through this.
-    static bool &focused(monitorwindow &w) { return w.focused; }
+    // The window's state machine: offscreen windows are made active as they
+    // show, so a test says "not yet had the focus" through this.
+    static PopupState &popup(monitorwindow &w) { return w.popup; }
     static QString &command(monitorwindow &w) { return w.command; }
     static QString &selectedpid(monitorwindow &w) { return w.selectedpid; }
     // The ticked pids, and the ticks themselves (pid and start time).
@@ -102,11 +102,16 @@ struct TestAccess
     }
     // False: kills go through the `kill` tool, as where there are no pidfds.
     static bool &pidfds(monitorwindow &w) { return w.pidfds; }
-    // Tells of a kill that ended `killed` processes, as the kill button
-    // does; the box it shows.
-    static QMessageBox *tellkilled(monitorwindow &w, int killed)
+    // Whether the window takes the desktop's accessibility to be on.
+    static void setListening(monitorwindow &w, bool listening)
     {
-        w.tellkilled(killed, {});
+        w.listening = listening ? +[] { return true; } : +[] { return false; };
+    }
+    // Tells of a kill that ended `killed` processes and found `gone` ended
+    // before its signal, as the kill button does; the box it shows, if any.
+    static QMessageBox *tellkilled(monitorwindow &w, int killed, const QString &gone)
+    {
+        w.tellkilled(killed, {{gone, KillFailure::Ended, QString()}});
         return w.killmessage;
     }
 };

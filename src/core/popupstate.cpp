@@ -1,0 +1,113 @@
+#include "popupstate.h"
+
+#include "pointerrules.h"
+
+namespace {
+
+PopupCommand command(PopupCommand::Kind kind, QPoint at = QPoint())
+{
+    PopupCommand c;
+    c.kind = kind;
+    c.at = at;
+    return c;
+}
+
+// The one rule for when the window closes.
+bool closes(const PopupState &state, const PopupInput &input)
+{
+    // Escape and × close whatever shows.
+    if (input.kind == PopupInput::CloseAsked)
+        return true;
+    if (!state.shown)
+        return false;
+    switch (input.kind) {
+    case PopupInput::Clicked:
+    case PopupInput::Dragged:
+        return true;
+    case PopupInput::PressOutside:
+        return pressClosesPopup(input.button, input.global, input.own);
+    case PopupInput::Tick:
+        // The gauge that was just clicked, or the kill's box, having the
+        // keyboard is no loss of it; nor is a window manager's slowness in
+        // handing it over.
+        return !input.ownActive && state.hadFocus;
+    default:
+        return false;
+    }
+}
+
+// The one rule for when the window takes the keyboard back: after the
+// kill's box was read, from the gauge whenever the window manager falls
+// back on it, and from another program once (the window manager's doing,
+// not the user's). Closing the window ends it.
+bool takesBack(const PopupState &state, const PopupInput &input)
+{
+    return state.reclaims && input.kind == PopupInput::FocusMoved
+           && (input.focus == FocusOn::Gauge || input.focus == FocusOn::Elsewhere);
+}
+
+// Asks for the keyboard: until the window has it, it has not lost it.
+void askFocus(PopupState &state, QVector<PopupCommand> &out, PopupCommand::Kind how)
+{
+    if (!state.active)
+        state.hadFocus = false;
+    out.append(command(how));
+}
+
+} // namespace
+
+PopupStep step(PopupState state, const PopupInput &input)
+{
+    QVector<PopupCommand> out;
+    if (closes(state, input)) {
+        state = PopupState();
+        out.append(command(PopupCommand::Hide));
+        return {state, out};
+    }
+    if (takesBack(state, input)) {
+        if (input.focus == FocusOn::Elsewhere)
+            state.reclaims = false;
+        state.active = false;
+        askFocus(state, out, PopupCommand::TakeFocus);
+        out.last().afterFocusChange = true;
+        return {state, out};
+    }
+
+    switch (input.kind) {
+    case PopupInput::Clicked:
+    case PopupInput::Asked:
+        if (!state.shown) {
+            state.shown = true;
+            out.append(command(PopupCommand::Show, input.at));
+        } else {
+            out.append(command(PopupCommand::FocusTable));
+        }
+        askFocus(state, out,
+                 input.kind == PopupInput::Clicked ? PopupCommand::Activate
+                                                   : PopupCommand::TakeFocus);
+        break;
+    case PopupInput::FocusMoved:
+        state.active = input.focus == FocusOn::Popup;
+        if (state.active)
+            state.hadFocus = true;
+        break;
+    case PopupInput::Used:
+        // Where the keyboard goes from now on is the user's doing.
+        state.reclaims = false;
+        break;
+    case PopupInput::Killed:
+        if (input.refused > 0 || (input.killed > 0 && input.accessible)) {
+            out.append(command(PopupCommand::ShowKillBox));
+        }
+        break;
+    case PopupInput::BoxRead:
+        if (!state.shown)
+            break;
+        state.reclaims = true;
+        askFocus(state, out, PopupCommand::TakeFocus);
+        break;
+    default:
+        break;
+    }
+    return {state, out};
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QVector>
+
+// What the process window does with itself, as one machine: what the
+// gauge, the window system and the user do go in, what to do with the
+// window comes out. The widgets only turn Qt's events into inputs and carry
+// out the commands. In short:
+//
+// 1. It opens on a click on the gauge, or when asked for (--processes, a
+//    key of the desktop): refreshed, placed beside the gauge, shown, and
+//    asked for the keyboard; asked for while open, it is asked for the
+//    keyboard again.
+// 2. It closes on a second click on the gauge, a drag of the gauge, Escape
+//    or ×, a press of a button outside every window of the program, and at
+//    a tick of the gauge that finds none of the program's windows active
+//    once the window has had the keyboard since it last asked for it.
+// 3. A kill that ends every ticked process is said only where the
+//    desktop's accessibility is on (a screen reader runs); one that leaves
+//    some running always is; either way by a box that blocks nothing and
+//    closes with the window.
+// 4. Once that box is read and closed, the window asks for the keyboard
+//    back, and asks again whenever the window manager falls back on the
+//    gauge, and once when it hands the keyboard to another program, until
+//    the user presses a key or a button in the window.
+// 5. A window that has asked for the keyboard and not had it since has not
+//    lost it: a tick leaves it open (a window manager on a busy machine may
+//    take a while to hand it over).
+
+struct PopupState
+{
+    bool shown = false;
+    bool active = false;   // it has the keyboard
+    bool hadFocus = false; // active since it last asked for the keyboard
+    bool box = false;      // the kill's box is open
+    bool reclaims = false; // the box was read, and the window is not used since
+};
+
+// Which window has the keyboard, as the program sees it.
+enum class FocusOn {
+    Popup, // the process window
+    Gauge,
+    OwnOther,  // another window of the program (the kill's box, a menu)
+    Elsewhere, // none of the program's: another program's, or none
+};
+
+struct PopupInput
+{
+    enum Kind {
+        Clicked,      // the gauge was clicked (not dragged)
+        Asked,        // --processes, or a key of the desktop
+        Dragged,      // a drag of the gauge began
+        PressOutside, // a press somewhere on the desktop
+        Tick,         // the gauge's once-a-second look
+        FocusMoved,   // the keyboard went to `focus`
+        Used,         // a key or a button pressed in the window
+        CloseAsked,   // Escape or ×
+        Killed,       // a kill ended `killed` processes and left `refused`
+        BoxRead,      // the kill's box was closed by its user
+    };
+    Kind kind = Tick;
+    QPoint at;                      // Clicked, Asked: where the window opens
+    int button = 0;                 // PressOutside: X's numbering
+    QPoint global;                  // PressOutside: on the desktop
+    QVector<QRect> own;             // PressOutside: the program's windows
+    bool ownActive = true;          // Tick: one of the program's windows is active
+    FocusOn focus = FocusOn::Popup; // FocusMoved
+    int killed = 0;                 // Killed
+    int refused = 0;                // Killed
+    bool accessible = false;        // Killed: the desktop's accessibility is on
+};
+
+struct PopupCommand
+{
+    enum Kind {
+        Show,        // refresh, place at `at`, show
+        Activate,    // ask for the keyboard as the toolkit does
+        TakeFocus,   // raise and ask for it as a pager would
+        FocusTable,  // the table takes the keyboard within the window
+        Hide,        // stop refreshing, hide, put the kill's box away
+        ShowKillBox, // say what the kill did
+    };
+    Kind kind = Hide;
+    QPoint at;
+    // TakeFocus: asked once the toolkit has done telling of the change of
+    // focus that moved the window to ask.
+    bool afterFocusChange = false;
+};
+
+struct PopupStep
+{
+    PopupState state;
+    QVector<PopupCommand> commands;
+};
+
+PopupStep step(PopupState state, const PopupInput &input);

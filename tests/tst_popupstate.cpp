@@ -1,0 +1,258 @@
+// The process window's behaviour as one state machine: each row is a
+// sequence of events as a desktop of the matrix brought them (or a case the
+// earlier code got wrong), with what the window must do after each one.
+//
+//   event [details] => command; command
+//
+// Events: click X,Y (the gauge clicked; the window opens at X,Y) | asked X,Y
+// (--processes, a key of the desktop) | dragged | close (Escape or x) |
+// outside BUTTON X,Y [own RECT]... (X's numbering) | tick own|foreign (the
+// active window is the program's, or not) | focus popup|gauge|own|elsewhere
+// (the keyboard went there) | used (a key or button in the window) |
+// killed N refused N [accessible] | read (the kill's box closed by its user).
+// Commands: show X,Y, activate, takefocus, takefocus later, table, hide, box.
+#include "popupstate.h"
+
+#include <QtTest>
+
+namespace {
+
+QPoint toPoint(const QString &text)
+{
+    const QStringList xy = text.split(QLatin1Char(','));
+    if (xy.size() != 2)
+        qFatal("not a point: %s", qPrintable(text));
+    return QPoint(xy[0].toInt(), xy[1].toInt());
+}
+
+QRect toRect(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(-?\\d+),(-?\\d+)/(\\d+)x(\\d+)$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        qFatal("not a rectangle: %s", qPrintable(text));
+    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                 m.captured(4).toInt());
+}
+
+PopupInput input(const QStringList &w)
+{
+    PopupInput in;
+    const QString &e = w.value(0);
+    if (e == QLatin1String("click") || e == QLatin1String("asked")) {
+        in.kind = e == QLatin1String("click") ? PopupInput::Clicked : PopupInput::Asked;
+        in.at = toPoint(w.value(1));
+    } else if (e == QLatin1String("dragged")) {
+        in.kind = PopupInput::Dragged;
+    } else if (e == QLatin1String("close")) {
+        in.kind = PopupInput::CloseAsked;
+    } else if (e == QLatin1String("outside")) {
+        in.kind = PopupInput::PressOutside;
+        in.button = w.value(1).toInt();
+        in.global = toPoint(w.value(2));
+        for (int i = 3; i + 1 < w.size(); i += 2)
+            in.own.append(toRect(w[i + 1]));
+    } else if (e == QLatin1String("tick")) {
+        in.kind = PopupInput::Tick;
+        in.ownActive = w.value(1) == QLatin1String("own");
+    } else if (e == QLatin1String("focus")) {
+        in.kind = PopupInput::FocusMoved;
+        const QString &to = w.value(1);
+        in.focus = to == QLatin1String("popup")   ? FocusOn::Popup
+                   : to == QLatin1String("gauge") ? FocusOn::Gauge
+                   : to == QLatin1String("own")   ? FocusOn::OwnOther
+                                                  : FocusOn::Elsewhere;
+    } else if (e == QLatin1String("used")) {
+        in.kind = PopupInput::Used;
+    } else if (e == QLatin1String("killed")) {
+        in.kind = PopupInput::Killed;
+        in.killed = w.value(1).toInt();
+        in.refused = w.value(3).toInt();
+        in.accessible = w.contains(QStringLiteral("accessible"));
+    } else if (e == QLatin1String("read")) {
+        in.kind = PopupInput::BoxRead;
+    } else {
+        qFatal("unknown event: %s", qPrintable(e));
+    }
+    return in;
+}
+
+QString said(const PopupCommand &c)
+{
+    switch (c.kind) {
+    case PopupCommand::Show:
+        return QStringLiteral("show %1,%2").arg(c.at.x()).arg(c.at.y());
+    case PopupCommand::Activate:
+        return QStringLiteral("activate");
+    case PopupCommand::TakeFocus:
+        return c.afterFocusChange ? QStringLiteral("takefocus later") : QStringLiteral("takefocus");
+    case PopupCommand::FocusTable:
+        return QStringLiteral("table");
+    case PopupCommand::Hide:
+        return QStringLiteral("hide");
+    case PopupCommand::ShowKillBox:
+        return QStringLiteral("box");
+    }
+    return QString();
+}
+
+} // namespace
+
+class tst_popupstate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void script_data();
+    void script();
+};
+
+void tst_popupstate::script_data()
+{
+    QTest::addColumn<QStringList>("lines");
+
+    // Opening and closing by the user.
+    QTest::newRow("a click opens the window, a second closes it") << QStringList{
+        "click 500,336 => show 500,336; activate",
+        "focus popup =>",
+        "click 500,336 => hide",
+        "tick foreign =>",
+    };
+    QTest::newRow("asked for while open: the table and the keyboard again") << QStringList{
+        "asked 500,336 => show 500,336; takefocus",
+        "focus popup =>",
+        "asked 500,336 => table; takefocus",
+        // It had the keyboard when asked: it has it still, and has lost it
+        // once another program is active.
+        "tick foreign => hide",
+    };
+    QTest::newRow("a drag of the gauge closes the window; one while closed does nothing")
+        << QStringList{
+               "dragged =>",
+               "click 500,336 => show 500,336; activate",
+               "dragged => hide",
+           };
+    QTest::newRow("Escape closes whatever shows") << QStringList{
+        "close => hide",
+        "click 500,336 => show 500,336; activate",
+        "close => hide",
+    };
+    QTest::newRow("a press outside the program's windows closes it") << QStringList{
+        "outside 1 100,100 own 500,300/86x32 =>",      "click 500,336 => show 500,336; activate",
+        "outside 1 520,310 own 500,300/86x32 =>",      "outside 4 100,100 own 500,300/86x32 =>",
+        "outside 3 100,100 own 500,300/86x32 => hide",
+    };
+
+    // The tick's look at the active window.
+    QTest::newRow("openbox: another program active once the window had the keyboard")
+        << QStringList{
+               "click 500,336 => show 500,336; activate",
+               // The gauge just clicked keeps it a moment.
+               "focus gauge =>",
+               "tick own =>",
+               "focus popup =>",
+               "tick own =>",
+               "focus elsewhere =>",
+               "tick foreign => hide",
+           };
+    QTest::newRow("herbstluftwm (unmanaged), a busy machine: asked for from a key, not had yet")
+        << QStringList{
+               "asked 500,336 => show 500,336; takefocus",
+               "tick foreign =>",
+               "tick foreign =>",
+               "focus popup =>",
+               "focus elsewhere =>",
+               "tick foreign => hide",
+           };
+
+    // The kill and its box.
+    QTest::newRow("a kill that went well says nothing, unless accessibility is on") << QStringList{
+        "click 500,336 => show 500,336; activate",
+        "focus popup =>",
+        "killed 1 refused 0 =>",
+        "killed 0 refused 0 accessible =>",
+        "killed 2 refused 0 accessible => box",
+        "killed 0 refused 1 => box",
+    };
+    QTest::newRow("openbox, xfwm4: after the box the keyboard goes to another program, once")
+        << QStringList{
+               "click 500,336 => show 500,336; activate",
+               "focus popup =>",
+               "killed 1 refused 1 => box",
+               "focus own =>",
+               "tick own =>",
+               "read => takefocus",
+               "focus popup =>",
+               "focus elsewhere => takefocus later",
+               // Asked for, not had yet: no loss.
+               "tick foreign =>",
+               "focus popup =>",
+               "focus elsewhere =>",
+               "tick foreign => hide",
+           };
+    QTest::newRow("mutter, i3 on a busy machine: after the box the manager falls back on the gauge")
+        << QStringList{
+               "click 500,336 => show 500,336; activate",
+               "focus popup =>",
+               "killed 0 refused 1 => box",
+               "focus own =>",
+               "read => takefocus",
+               "focus gauge => takefocus later",
+               "tick own =>",
+               "focus gauge => takefocus later",
+               "tick own =>",
+               "focus popup =>",
+               "tick own =>",
+           };
+    QTest::newRow("once used after the box, where the keyboard goes is the user's") << QStringList{
+        "click 500,336 => show 500,336; activate",
+        "focus popup =>",
+        "killed 0 refused 1 => box",
+        "read => takefocus",
+        "focus popup =>",
+        "used =>",
+        "focus gauge =>",
+        "focus elsewhere =>",
+        "tick foreign => hide",
+    };
+    QTest::newRow("the box put away with its window, then closed: nothing is taken back")
+        << QStringList{
+               "click 500,336 => show 500,336; activate",
+               "focus popup =>",
+               "killed 0 refused 1 => box",
+               "close => hide",
+               "read =>",
+               "focus gauge =>",
+           };
+    QTest::newRow("closed and opened again after the box: nothing is taken back") << QStringList{
+        "click 500,336 => show 500,336; activate",
+        "focus popup =>",
+        "killed 0 refused 1 => box",
+        "read => takefocus",
+        "click 500,336 => hide",
+        "click 500,336 => show 500,336; activate",
+        "focus popup =>",
+        "focus elsewhere =>",
+        "tick foreign => hide",
+    };
+}
+
+void tst_popupstate::script()
+{
+    QFETCH(QStringList, lines);
+    PopupState state;
+    for (const QString &line : qAsConst(lines)) {
+        const int arrow = line.indexOf(QStringLiteral("=>"));
+        QVERIFY2(arrow > 0, qPrintable(line));
+        const QStringList words = line.left(arrow).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const PopupStep next = step(state, input(words));
+        state = next.state;
+        QStringList done;
+        for (const PopupCommand &c : next.commands)
+            done << said(c);
+        QCOMPARE(done.join(QStringLiteral("; ")), line.mid(arrow + 2).trimmed());
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_popupstate)
+#include "tst_popupstate.moc"
