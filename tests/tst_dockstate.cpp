@@ -437,11 +437,11 @@ void tst_dockstate::script_data()
     QTest::newRow("a drop onto a bottom panel lands above it") << QStringList{
         "start floating whole 500,300/86x32 avail 0,0/1024x728",
         "@0 press 510,310 on 10,10 =>",
-        "@50 move 412,743 => place 402,733/86x32",
+        "@50 move 412,743 => dragged; place 402,733/86x32",
         "@100 release 412,743 => place 402,696/86x32; store; askplace 300",
         "expect floating whole 402,696/86x32",
         "@1000 press 412,706 on 10,10 =>",
-        "@1050 move 412,700 => place 402,690/86x32",
+        "@1050 move 412,700 => dragged; place 402,690/86x32",
         "@1100 release 412,700 => store; askplace 300",
         "expect floating whole 402,690/86x32",
     };
