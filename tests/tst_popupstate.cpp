@@ -10,7 +10,8 @@
 // active window is the program's, or not) | focus popup|gauge|own|elsewhere
 // (the keyboard went there) | used (a key or button in the window) |
 // killed N refused N [accessible] | read (the kill's box closed by its user).
-// Commands: show X,Y, activate, takefocus, takefocus later, table, hide, box.
+// Commands: show X,Y, activate, takefocus, takefocus later, table, hide, box,
+// cancel (a take-back not made yet).
 #include "popupstate.h"
 
 #include <QtTest>
@@ -92,6 +93,8 @@ QString said(const PopupCommand &c)
         return QStringLiteral("hide");
     case PopupCommand::ShowKillBox:
         return QStringLiteral("box");
+    case PopupCommand::CancelTakeFocus:
+        return QStringLiteral("cancel");
     }
     return QString();
 }
@@ -147,11 +150,24 @@ void tst_popupstate::script_data()
     QTest::newRow("openbox: another program active once the window had the keyboard")
         << QStringList{
                "click 500,336 => show 500,336; activate",
-               // The gauge just clicked keeps it a moment.
-               "focus gauge =>",
                "tick own =>",
                "focus popup =>",
                "tick own =>",
+               "focus elsewhere =>",
+               "tick foreign => hide",
+           };
+    QTest::newRow("mutter on a busy machine: the keyboard left on the gauge just clicked")
+        << QStringList{
+               "click 500,336 => show 500,336; activate",
+               "focus popup =>",
+               "focus gauge => takefocus later",
+               "tick own =>",
+               "focus popup =>",
+               "focus gauge => takefocus later",
+               "focus popup =>",
+               // Used: the keyboard on the gauge is the user's doing.
+               "used => cancel",
+               "focus gauge =>",
                "focus elsewhere =>",
                "tick foreign => hide",
            };
@@ -210,7 +226,7 @@ void tst_popupstate::script_data()
         "killed 0 refused 1 => box",
         "read => takefocus",
         "focus popup =>",
-        "used =>",
+        "used => cancel",
         "focus gauge =>",
         "focus elsewhere =>",
         "tick foreign => hide",

@@ -36,14 +36,16 @@ bool closes(const PopupState &state, const PopupInput &input)
     }
 }
 
-// The one rule for when the window takes the keyboard back: after the
-// kill's box was read, from the gauge whenever the window manager falls
-// back on it, and from another program once (the window manager's doing,
-// not the user's). Closing the window ends it.
+// The one rule for when the window takes the keyboard back: from the gauge
+// whenever the window manager falls back on it, and after the kill's box was
+// read from another program once (the window manager's doing, not the
+// user's). Closing the window, or using it, ends it.
 bool takesBack(const PopupState &state, const PopupInput &input)
 {
-    return state.reclaims && input.kind == PopupInput::FocusMoved
-           && (input.focus == FocusOn::Gauge || input.focus == FocusOn::Elsewhere);
+    if (input.kind != PopupInput::FocusMoved)
+        return false;
+    return (input.focus == FocusOn::Gauge && state.backFromGauge)
+           || (input.focus == FocusOn::Elsewhere && state.backFromOther);
 }
 
 // Asks for the keyboard: until the window has it, it has not lost it.
@@ -66,7 +68,7 @@ PopupStep step(PopupState state, const PopupInput &input)
     }
     if (takesBack(state, input)) {
         if (input.focus == FocusOn::Elsewhere)
-            state.reclaims = false;
+            state.backFromGauge = state.backFromOther = false;
         state.active = false;
         askFocus(state, out, PopupCommand::TakeFocus);
         out.last().afterFocusChange = true;
@@ -78,6 +80,7 @@ PopupStep step(PopupState state, const PopupInput &input)
     case PopupInput::Asked:
         if (!state.shown) {
             state.shown = true;
+            state.backFromGauge = true;
             out.append(command(PopupCommand::Show, input.at));
         } else {
             out.append(command(PopupCommand::FocusTable));
@@ -93,7 +96,8 @@ PopupStep step(PopupState state, const PopupInput &input)
         break;
     case PopupInput::Used:
         // Where the keyboard goes from now on is the user's doing.
-        state.reclaims = false;
+        state.backFromGauge = state.backFromOther = false;
+        out.append(command(PopupCommand::CancelTakeFocus));
         break;
     case PopupInput::Killed:
         if (input.refused > 0 || (input.killed > 0 && input.accessible)) {
@@ -103,7 +107,7 @@ PopupStep step(PopupState state, const PopupInput &input)
     case PopupInput::BoxRead:
         if (!state.shown)
             break;
-        state.reclaims = true;
+        state.backFromGauge = state.backFromOther = true;
         askFocus(state, out, PopupCommand::TakeFocus);
         break;
     default:

@@ -21,10 +21,11 @@
 //    desktop's accessibility is on (a screen reader runs); one that leaves
 //    some running always is; either way by a box that blocks nothing and
 //    closes with the window.
-// 4. Once that box is read and closed, the window asks for the keyboard
-//    back, and asks again whenever the window manager falls back on the
-//    gauge, and once when it hands the keyboard to another program, until
-//    the user presses a key or a button in the window.
+// 4. Until the user presses a key or a button in the window, it takes the
+//    keyboard back whenever the window manager leaves it on the gauge (the
+//    window just clicked, on a busy machine); once the kill's box is read
+//    and closed, it asks for the keyboard back, and takes it back once from
+//    another program the window manager hands it to.
 // 5. A window that has asked for the keyboard and not had it since has not
 //    lost it: a tick leaves it open (a window manager on a busy machine may
 //    take a while to hand it over).
@@ -34,8 +35,11 @@ struct PopupState
     bool shown = false;
     bool active = false;   // it has the keyboard
     bool hadFocus = false; // active since it last asked for the keyboard
-    bool box = false;      // the kill's box is open
-    bool reclaims = false; // the box was read, and the window is not used since
+    // The keyboard is taken back from the gauge (since the window opened or
+    // the kill's box was read) and once from another program (since the box
+    // was read), until the window is used.
+    bool backFromGauge = false;
+    bool backFromOther = false;
 };
 
 // Which window has the keyboard, as the program sees it.
@@ -75,12 +79,13 @@ struct PopupInput
 struct PopupCommand
 {
     enum Kind {
-        Show,        // refresh, place at `at`, show
-        Activate,    // ask for the keyboard as the toolkit does
-        TakeFocus,   // raise and ask for it as a pager would
-        FocusTable,  // the table takes the keyboard within the window
-        Hide,        // stop refreshing, hide, put the kill's box away
-        ShowKillBox, // say what the kill did
+        Show,            // refresh, place at `at`, show
+        Activate,        // ask for the keyboard as the toolkit does
+        TakeFocus,       // raise and ask for it as a pager would
+        FocusTable,      // the table takes the keyboard within the window
+        Hide,            // stop refreshing, hide, put the kill's box away
+        ShowKillBox,     // say what the kill did
+        CancelTakeFocus, // a take-back not made yet is called off
     };
     Kind kind = Hide;
     QPoint at;
