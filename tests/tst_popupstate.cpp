@@ -203,6 +203,9 @@ void tst_popupstate::script_data()
                // Asked for, not had yet: no loss.
                "tick foreign =>",
                "focus popup =>",
+               // From the gauge still, from another program no more.
+               "focus gauge => takefocus later",
+               "focus popup =>",
                "focus elsewhere =>",
                "tick foreign => hide",
            };
@@ -230,6 +233,16 @@ void tst_popupstate::script_data()
         "focus gauge =>",
         "focus elsewhere =>",
         "tick foreign => hide",
+    };
+    QTest::newRow("used before the kill: after the box it is taken back again") << QStringList{
+        "click 500,336 => show 500,336; activate",
+        "focus popup =>",
+        "used => cancel",
+        "focus gauge =>",
+        "focus popup =>",
+        "killed 0 refused 1 => box",
+        "read => takefocus",
+        "focus gauge => takefocus later",
     };
     QTest::newRow("the box put away with its window, then closed: nothing is taken back")
         << QStringList{

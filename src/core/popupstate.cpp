@@ -39,11 +39,10 @@ bool closes(const PopupState &state, const PopupInput &input)
 // The one rule for when the window takes the keyboard back: from the gauge
 // whenever the window manager falls back on it, and after the kill's box was
 // read from another program once (the window manager's doing, not the
-// user's). Closing the window, or using it, ends it.
+// user's). Closing the window, or using it, ends it. Only a move of the
+// keyboard names where it went (the others leave `focus` on the window).
 bool takesBack(const PopupState &state, const PopupInput &input)
 {
-    if (input.kind != PopupInput::FocusMoved)
-        return false;
     return (input.focus == FocusOn::Gauge && state.backFromGauge)
            || (input.focus == FocusOn::Elsewhere && state.backFromOther);
 }
@@ -68,7 +67,7 @@ PopupStep step(PopupState state, const PopupInput &input)
     }
     if (takesBack(state, input)) {
         if (input.focus == FocusOn::Elsewhere)
-            state.backFromGauge = state.backFromOther = false;
+            state.backFromOther = false;
         state.active = false;
         askFocus(state, out, PopupCommand::TakeFocus);
         out.last().afterFocusChange = true;

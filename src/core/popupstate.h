@@ -70,7 +70,7 @@ struct PopupInput
     QPoint global;                  // PressOutside: on the desktop
     QVector<QRect> own;             // PressOutside: the program's windows
     bool ownActive = true;          // Tick: one of the program's windows is active
-    FocusOn focus = FocusOn::Popup; // FocusMoved
+    FocusOn focus = FocusOn::Popup; // FocusMoved; left as it is by every other input
     int killed = 0;                 // Killed
     int refused = 0;                // Killed
     bool accessible = false;        // Killed: the desktop's accessibility is on
