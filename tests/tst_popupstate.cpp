@@ -156,20 +156,12 @@ void tst_popupstate::script_data()
                "focus elsewhere =>",
                "tick foreign => hide",
            };
-    QTest::newRow("mutter on a busy machine: the keyboard left on the gauge just clicked")
+    QTest::newRow("a press on the gauge, the window open: the keyboard there is the user's")
         << QStringList{
                "click 500,336 => show 500,336; activate",
                "focus popup =>",
-               "focus gauge => takefocus later",
-               "tick own =>",
-               "focus popup =>",
-               "focus gauge => takefocus later",
-               "focus popup =>",
-               // Used: the keyboard on the gauge is the user's doing.
-               "used => cancel",
                "focus gauge =>",
-               "focus elsewhere =>",
-               "tick foreign => hide",
+               "click 500,336 => hide",
            };
     QTest::newRow("herbstluftwm (unmanaged), a busy machine: asked for from a key, not had yet")
         << QStringList{

@@ -79,7 +79,6 @@ PopupStep step(PopupState state, const PopupInput &input)
     case PopupInput::Asked:
         if (!state.shown) {
             state.shown = true;
-            state.backFromGauge = true;
             out.append(command(PopupCommand::Show, input.at));
         } else {
             out.append(command(PopupCommand::FocusTable));

@@ -21,11 +21,12 @@
 //    desktop's accessibility is on (a screen reader runs); one that leaves
 //    some running always is; either way by a box that blocks nothing and
 //    closes with the window.
-// 4. Until the user presses a key or a button in the window, it takes the
-//    keyboard back whenever the window manager leaves it on the gauge (the
-//    window just clicked, on a busy machine); once the kill's box is read
-//    and closed, it asks for the keyboard back, and takes it back once from
-//    another program the window manager hands it to.
+// 4. Once the kill's box is read and closed, the window asks for the
+//    keyboard back, and takes it back whenever the window manager falls
+//    back on the gauge, and once from another program it hands it to,
+//    until the user presses a key or a button in the window. (A press on
+//    the gauge moves the keyboard there too: before the box, the gauge
+//    having it is the user's doing.)
 // 5. A window that has asked for the keyboard and not had it since has not
 //    lost it: a tick leaves it open (a window manager on a busy machine may
 //    take a while to hand it over).
@@ -35,9 +36,8 @@ struct PopupState
     bool shown = false;
     bool active = false;   // it has the keyboard
     bool hadFocus = false; // active since it last asked for the keyboard
-    // The keyboard is taken back from the gauge (since the window opened or
-    // the kill's box was read) and once from another program (since the box
-    // was read), until the window is used.
+    // The kill's box was read: the keyboard is taken back from the gauge,
+    // and once from another program, until the window is used.
     bool backFromGauge = false;
     bool backFromOther = false;
 };
