@@ -10,7 +10,8 @@
 // active window is the program's, or not) | focus popup|gauge|own|elsewhere
 // (the keyboard went there) | used (a key or button in the window) |
 // killed N refused N [accessible] | read (the kill's box closed by its user).
-// Commands: show X,Y, activate, takefocus, takefocus later, table, hide, box.
+// Commands: show X,Y, activate, takefocus, takefocus later, table, hide, box,
+// cancel (a take-back not made yet).
 #include "popupstate.h"
 
 #include <QtTest>
@@ -92,6 +93,8 @@ QString said(const PopupCommand &c)
         return QStringLiteral("hide");
     case PopupCommand::ShowKillBox:
         return QStringLiteral("box");
+    case PopupCommand::CancelTakeFocus:
+        return QStringLiteral("cancel");
     }
     return QString();
 }
@@ -147,13 +150,18 @@ void tst_popupstate::script_data()
     QTest::newRow("openbox: another program active once the window had the keyboard")
         << QStringList{
                "click 500,336 => show 500,336; activate",
-               // The gauge just clicked keeps it a moment.
-               "focus gauge =>",
                "tick own =>",
                "focus popup =>",
                "tick own =>",
                "focus elsewhere =>",
                "tick foreign => hide",
+           };
+    QTest::newRow("a press on the gauge, the window open: the keyboard there is the user's")
+        << QStringList{
+               "click 500,336 => show 500,336; activate",
+               "focus popup =>",
+               "focus gauge =>",
+               "click 500,336 => hide",
            };
     QTest::newRow("herbstluftwm (unmanaged), a busy machine: asked for from a key, not had yet")
         << QStringList{
@@ -187,6 +195,9 @@ void tst_popupstate::script_data()
                // Asked for, not had yet: no loss.
                "tick foreign =>",
                "focus popup =>",
+               // From the gauge still, from another program no more.
+               "focus gauge => takefocus later",
+               "focus popup =>",
                "focus elsewhere =>",
                "tick foreign => hide",
            };
@@ -210,10 +221,20 @@ void tst_popupstate::script_data()
         "killed 0 refused 1 => box",
         "read => takefocus",
         "focus popup =>",
-        "used =>",
+        "used => cancel",
         "focus gauge =>",
         "focus elsewhere =>",
         "tick foreign => hide",
+    };
+    QTest::newRow("used before the kill: after the box it is taken back again") << QStringList{
+        "click 500,336 => show 500,336; activate",
+        "focus popup =>",
+        "used => cancel",
+        "focus gauge =>",
+        "focus popup =>",
+        "killed 0 refused 1 => box",
+        "read => takefocus",
+        "focus gauge => takefocus later",
     };
     QTest::newRow("the box put away with its window, then closed: nothing is taken back")
         << QStringList{

@@ -36,14 +36,15 @@ bool closes(const PopupState &state, const PopupInput &input)
     }
 }
 
-// The one rule for when the window takes the keyboard back: after the
-// kill's box was read, from the gauge whenever the window manager falls
-// back on it, and from another program once (the window manager's doing,
-// not the user's). Closing the window ends it.
+// The one rule for when the window takes the keyboard back: from the gauge
+// whenever the window manager falls back on it, and after the kill's box was
+// read from another program once (the window manager's doing, not the
+// user's). Closing the window, or using it, ends it. Only a move of the
+// keyboard names where it went (the others leave `focus` on the window).
 bool takesBack(const PopupState &state, const PopupInput &input)
 {
-    return state.reclaims && input.kind == PopupInput::FocusMoved
-           && (input.focus == FocusOn::Gauge || input.focus == FocusOn::Elsewhere);
+    return (input.focus == FocusOn::Gauge && state.backFromGauge)
+           || (input.focus == FocusOn::Elsewhere && state.backFromOther);
 }
 
 // Asks for the keyboard: until the window has it, it has not lost it.
@@ -66,7 +67,7 @@ PopupStep step(PopupState state, const PopupInput &input)
     }
     if (takesBack(state, input)) {
         if (input.focus == FocusOn::Elsewhere)
-            state.reclaims = false;
+            state.backFromOther = false;
         state.active = false;
         askFocus(state, out, PopupCommand::TakeFocus);
         out.last().afterFocusChange = true;
@@ -93,7 +94,8 @@ PopupStep step(PopupState state, const PopupInput &input)
         break;
     case PopupInput::Used:
         // Where the keyboard goes from now on is the user's doing.
-        state.reclaims = false;
+        state.backFromGauge = state.backFromOther = false;
+        out.append(command(PopupCommand::CancelTakeFocus));
         break;
     case PopupInput::Killed:
         if (input.refused > 0 || (input.killed > 0 && input.accessible)) {
@@ -103,7 +105,7 @@ PopupStep step(PopupState state, const PopupInput &input)
     case PopupInput::BoxRead:
         if (!state.shown)
             break;
-        state.reclaims = true;
+        state.backFromGauge = state.backFromOther = true;
         askFocus(state, out, PopupCommand::TakeFocus);
         break;
     default:

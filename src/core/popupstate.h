@@ -21,10 +21,12 @@
 //    desktop's accessibility is on (a screen reader runs); one that leaves
 //    some running always is; either way by a box that blocks nothing and
 //    closes with the window.
-// 4. Once that box is read and closed, the window asks for the keyboard
-//    back, and asks again whenever the window manager falls back on the
-//    gauge, and once when it hands the keyboard to another program, until
-//    the user presses a key or a button in the window.
+// 4. Once the kill's box is read and closed, the window asks for the
+//    keyboard back, and takes it back whenever the window manager falls
+//    back on the gauge, and once from another program it hands it to,
+//    until the user presses a key or a button in the window. (A press on
+//    the gauge moves the keyboard there too: before the box, the gauge
+//    having it is the user's doing.)
 // 5. A window that has asked for the keyboard and not had it since has not
 //    lost it: a tick leaves it open (a window manager on a busy machine may
 //    take a while to hand it over).
@@ -34,8 +36,10 @@ struct PopupState
     bool shown = false;
     bool active = false;   // it has the keyboard
     bool hadFocus = false; // active since it last asked for the keyboard
-    bool box = false;      // the kill's box is open
-    bool reclaims = false; // the box was read, and the window is not used since
+    // The kill's box was read: the keyboard is taken back from the gauge,
+    // and once from another program, until the window is used.
+    bool backFromGauge = false;
+    bool backFromOther = false;
 };
 
 // Which window has the keyboard, as the program sees it.
@@ -66,7 +70,7 @@ struct PopupInput
     QPoint global;                  // PressOutside: on the desktop
     QVector<QRect> own;             // PressOutside: the program's windows
     bool ownActive = true;          // Tick: one of the program's windows is active
-    FocusOn focus = FocusOn::Popup; // FocusMoved
+    FocusOn focus = FocusOn::Popup; // FocusMoved; left as it is by every other input
     int killed = 0;                 // Killed
     int refused = 0;                // Killed
     bool accessible = false;        // Killed: the desktop's accessibility is on
@@ -75,12 +79,13 @@ struct PopupInput
 struct PopupCommand
 {
     enum Kind {
-        Show,        // refresh, place at `at`, show
-        Activate,    // ask for the keyboard as the toolkit does
-        TakeFocus,   // raise and ask for it as a pager would
-        FocusTable,  // the table takes the keyboard within the window
-        Hide,        // stop refreshing, hide, put the kill's box away
-        ShowKillBox, // say what the kill did
+        Show,            // refresh, place at `at`, show
+        Activate,        // ask for the keyboard as the toolkit does
+        TakeFocus,       // raise and ask for it as a pager would
+        FocusTable,      // the table takes the keyboard within the window
+        Hide,            // stop refreshing, hide, put the kill's box away
+        ShowKillBox,     // say what the kill did
+        CancelTakeFocus, // a take-back not made yet is called off
     };
     Kind kind = Hide;
     QPoint at;

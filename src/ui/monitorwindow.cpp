@@ -124,6 +124,13 @@ monitorwindow::monitorwindow(QWidget *parent)
         feed(input);
     });
 
+    // A take-back asked for while the toolkit tells of a change of focus
+    // is made once it is done; using the window calls it off.
+    focustimer = new QTimer(this);
+    focustimer->setSingleShot(true);
+    focustimer->setInterval(0);
+    connect(focustimer, &QTimer::timeout, this, &monitorwindow::takefocus);
+
     command = psPipeline(ProcessOrder::ByMemory);
     process = new ToolProcess(this);
     timer = new QTimer(this);
@@ -310,14 +317,18 @@ void monitorwindow::carryout(const PopupCommand &command)
         break;
     case PopupCommand::TakeFocus:
         if (command.afterFocusChange)
-            QTimer::singleShot(0, this, &monitorwindow::takefocus);
+            focustimer->start();
         else
             takefocus();
+        break;
+    case PopupCommand::CancelTakeFocus:
+        focustimer->stop();
         break;
     case PopupCommand::FocusTable:
         ui->tableWidget->setFocus(Qt::OtherFocusReason);
         break;
     case PopupCommand::Hide:
+        focustimer->stop();
         timer->stop();
         hide();
         break;

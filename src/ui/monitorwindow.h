@@ -87,6 +87,7 @@ private:
     Ui_monitorwindow *ui;
     QPoint dragoffset;
     QTimer *timer;
+    QTimer *focustimer; // a take-back of the keyboard, made from the event loop
     ToolProcess *process;
     QString command;
     QString selectedpid;

@@ -636,6 +636,8 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
         d.click(*on_other)
         g.wait_popup(False)
         check(wait_until(lambda: not g.message_box()), "the kill's box outlived its window")
+        # The pointer went to the other window: the gauge may have folded.
+        unfold_right()
         g.grab_and_drop((left + 5, 300))
         g.wait_geometry((left, 290, GAUGE_W, GAUGE_H))
         g.grab_and_drop((right - GAUGE_W + 15, 400))
