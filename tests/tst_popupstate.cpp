@@ -13,28 +13,14 @@
 // Commands: show X,Y, activate, takefocus, takefocus later, table, hide, box,
 // cancel (a take-back not made yet).
 #include "popupstate.h"
+#include "scriptwords.h"
 
 #include <QtTest>
 
 namespace {
 
-QPoint toPoint(const QString &text)
-{
-    const QStringList xy = text.split(QLatin1Char(','));
-    if (xy.size() != 2)
-        qFatal("not a point: %s", qPrintable(text));
-    return QPoint(xy[0].toInt(), xy[1].toInt());
-}
-
-QRect toRect(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^(-?\\d+),(-?\\d+)/(\\d+)x(\\d+)$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        qFatal("not a rectangle: %s", qPrintable(text));
-    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                 m.captured(4).toInt());
-}
+using scriptwords::toPoint;
+using scriptwords::toRect;
 
 PopupInput input(const QStringList &w)
 {

@@ -23,6 +23,7 @@
 // askplace MS, click, dragged, finish, type NAME. Log lines are left out.
 
 #include "dockstate.h"
+#include "scriptwords.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -34,23 +35,8 @@ inline QString rect(const QRect &r)
     return QStringLiteral("%1,%2/%3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-inline QRect toRect(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^(-?\\d+),(-?\\d+)/(\\d+)x(\\d+)$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        qFatal("not a rectangle: %s", qPrintable(text));
-    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                 m.captured(4).toInt());
-}
-
-inline QPoint toPoint(const QString &text)
-{
-    const QStringList xy = text.split(QLatin1Char(','));
-    if (xy.size() != 2)
-        qFatal("not a point: %s", qPrintable(text));
-    return QPoint(xy[0].toInt(), xy[1].toInt());
-}
+using scriptwords::toPoint;
+using scriptwords::toRect;
 
 inline QSize toSize(const QString &text)
 {
