@@ -453,7 +453,7 @@ void monitorwindow::tellkilled(int killed, const QVector<KillRefusal> &refusals)
     input.kind = PopupInput::Killed;
     input.killed = killed;
     input.refused = refusals.size();
-    input.accessible = killed > 0 && refusals.isEmpty() && listening();
+    input.accessible = listening();
     feed(input);
 }
 

@@ -558,6 +558,16 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
              "org.freedesktop.DBus.Properties.Get", "string:org.a11y.Status", f"string:{name}"],
             check_rc=False) for name in ("IsEnabled", "ScreenReaderEnabled"))
 
+    def read_box(box, popup):
+        """The kill's box has the keyboard; Return closes it, and the
+        keyboard comes back to the process window."""
+        check(wait_until(lambda: focused(box)),
+              f"the message box did not get the focus: {where('box', box)}")
+        d.key("Return")
+        check(wait_until(lambda: not g.message_box()), "Return did not close the message box")
+        check(wait_until(lambda: focused(popup)), "the focus did not come back to the process "
+                                                  f"window: {where('process window', popup)}")
+
     def kill_said_only_where_heard():
         """A process of the user's ticked and killed from the keyboard: it
         ends, and no box comes, except where the session's accessibility is
@@ -574,12 +584,7 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
             box = wait_until(g.message_box)
             check(box, f"no box said the kill; log:\n{g.log()}")
             check("_NET_WM_STATE_MODAL" not in d.wm_state(box), "the kill's box is modal")
-            check(wait_until(lambda: focused(box)),
-                  f"the message box did not get the focus: {where('box', box)}")
-            d.key("Return")
-            check(wait_until(lambda: not g.message_box()), "Return did not close the message box")
-            check(wait_until(lambda: focused(popup)), "the focus did not come back to the "
-                                                      f"process window: {where('process window', popup)}")
+            read_box(box, popup)
         check(holds(lambda: not g.message_box() and g.popup() == popup and focused(popup), 2.5),
               f"after the kill: box {g.message_box()}, shown {bool(g.popup())}, "
               f"{where('process window', popup)}")
@@ -611,13 +616,7 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
         window has the focus again, and keeps it and stays open across the
         gauge's checks."""
         popup = open_focused()
-        box = refused_kill()
-        check(wait_until(lambda: focused(box)),
-              f"the message box did not get the focus: {where('box', box)}")
-        d.key("Return")
-        check(wait_until(lambda: not g.message_box()), "Return did not close the message box")
-        check(wait_until(lambda: focused(popup)), "the focus did not come back to the process "
-                                                  f"window: {where('process window', popup)}")
+        read_box(refused_kill(), popup)
         # Across two of the gauge's checks, a second apart.
         check(holds(lambda: g.popup() == popup and focused(popup), 2.5),
               f"the process window did not keep the focus: shown {bool(g.popup())}, "
