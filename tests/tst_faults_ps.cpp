@@ -163,6 +163,9 @@ void tst_faults_ps::hostilePs()
         fakes.onlyFakesOnPath();
     }
 
+    // As the window's machine has it open: the next refresh is asked for
+    // whatever this one found.
+    T::popup(*window).shown = true;
     QElapsedTimer clock;
     clock.start();
     window->getinfo();
@@ -289,6 +292,7 @@ void tst_faults_ps::failingKill()
     QVERIFY(maxFile.open(QIODevice::ReadOnly));
     const QString impossible = QString::number(maxFile.readAll().trimmed().toLongLong() + 1);
 
+    T::popup(*window).shown = true; // open, as far as its machine knows
     window->getinfo();
     table()->selectRow(2);
     const QString selected = T::selectedpid(*window);

@@ -55,12 +55,6 @@ QPushButton *button(monitorwindow *w, const char *name)
     return w->findChild<QPushButton *>(QLatin1String(name));
 }
 
-QString pidAt(QTableWidget *table, int row)
-{
-    const QTableWidgetItem *item = table->item(row, 0);
-    return item ? item->whatsThis() : QString();
-}
-
 QStringList pidsOf(QTableWidget *table)
 {
     QStringList pids;
@@ -178,8 +172,11 @@ void tst_monitorwindow::cleanup()
 monitorwindow *tst_monitorwindow::openWindow()
 {
     TestAccess::timer(*gauge)->stop();
-    window->show();
-    window->activateWindow();
+    // Opened as a click on the gauge opens it, where it is.
+    PopupInput click;
+    click.kind = PopupInput::Clicked;
+    click.at = window->pos();
+    window->feed(click);
     if (!QTest::qWaitForWindowExposed(window))
         return nullptr;
     return window;
@@ -548,6 +545,7 @@ void tst_monitorwindow::timerAndHiding()
 // with everything it started.
 void tst_monitorwindow::overrunningPipeline()
 {
+    QVERIFY(openWindow());
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString shellPid = dir.filePath(QStringLiteral("shell.pid"));

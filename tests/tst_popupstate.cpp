@@ -9,9 +9,11 @@
 // outside BUTTON X,Y [own RECT]... (X's numbering) | tick own|foreign (the
 // active window is the program's, or not) | focus popup|gauge|own|elsewhere
 // (the keyboard went there) | used (a key or button in the window) |
-// killed N refused N [accessible] | read (the kill's box closed by its user).
-// Commands: show X,Y, activate, takefocus, takefocus later, table, hide, box,
-// cancel (a take-back not made yet).
+// killed N refused N [accessible] | read (the kill's box closed by its user) |
+// refreshed (the table filled anew).
+// Commands: place X,Y, refresh (now), refresh MS (after MS), show, activate,
+// takefocus, takefocus later, table, hide, box, cancel (a take-back not made
+// yet).
 #include "popupstate.h"
 #include "scriptwords.h"
 
@@ -58,6 +60,8 @@ PopupInput input(const QStringList &w)
         in.accessible = w.contains(QStringLiteral("accessible"));
     } else if (e == QLatin1String("read")) {
         in.kind = PopupInput::BoxRead;
+    } else if (e == QLatin1String("refreshed")) {
+        in.kind = PopupInput::Refreshed;
     } else {
         qFatal("unknown event: %s", qPrintable(e));
     }
@@ -67,8 +71,12 @@ PopupInput input(const QStringList &w)
 QString said(const PopupCommand &c)
 {
     switch (c.kind) {
+    case PopupCommand::Place:
+        return QStringLiteral("place %1,%2").arg(c.at.x()).arg(c.at.y());
+    case PopupCommand::Refresh:
+        return c.ms > 0 ? QStringLiteral("refresh %1").arg(c.ms) : QStringLiteral("refresh");
     case PopupCommand::Show:
-        return QStringLiteral("show %1,%2").arg(c.at.x()).arg(c.at.y());
+        return QStringLiteral("show");
     case PopupCommand::Activate:
         return QStringLiteral("activate");
     case PopupCommand::TakeFocus:
@@ -102,13 +110,13 @@ void tst_popupstate::script_data()
 
     // Opening and closing by the user.
     QTest::newRow("a click opens the window, a second closes it") << QStringList{
-        "click 500,336 => show 500,336; activate",
+        "click 500,336 => place 500,336; refresh; show; activate",
         "focus popup =>",
         "click 500,336 => hide",
         "tick foreign =>",
     };
     QTest::newRow("asked for while open: the table and the keyboard again") << QStringList{
-        "asked 500,336 => show 500,336; takefocus",
+        "asked 500,336 => place 500,336; refresh; show; takefocus",
         "focus popup =>",
         "asked 500,336 => table; takefocus",
         // It had the keyboard when asked: it has it still, and has lost it
@@ -118,24 +126,43 @@ void tst_popupstate::script_data()
     QTest::newRow("a drag of the gauge closes the window; one while closed does nothing")
         << QStringList{
                "dragged =>",
-               "click 500,336 => show 500,336; activate",
+               "click 500,336 => place 500,336; refresh; show; activate",
                "dragged => hide",
            };
     QTest::newRow("Escape closes whatever shows") << QStringList{
         "close => hide",
-        "click 500,336 => show 500,336; activate",
+        "click 500,336 => place 500,336; refresh; show; activate",
         "close => hide",
     };
     QTest::newRow("a press outside the program's windows closes it") << QStringList{
-        "outside 1 100,100 own 500,300/86x32 =>",      "click 500,336 => show 500,336; activate",
-        "outside 1 520,310 own 500,300/86x32 =>",      "outside 4 100,100 own 500,300/86x32 =>",
+        "outside 1 100,100 own 500,300/86x32 =>",
+        "click 500,336 => place 500,336; refresh; show; activate",
+        "outside 1 520,310 own 500,300/86x32 =>",
+        "outside 4 100,100 own 500,300/86x32 =>",
         "outside 3 100,100 own 500,300/86x32 => hide",
+    };
+
+    // The refresh: while the window shows, each one done asks for the next.
+    QTest::newRow("refreshed while open, the next refresh; closed, none") << QStringList{
+        "refreshed =>",
+        "click 500,336 => place 500,336; refresh; show; activate",
+        "refreshed => refresh 3000",
+        "focus popup =>",
+        "refreshed => refresh 3000",
+        "click 500,336 => hide",
+        // A refresh under way as the window closed (a sort button's) asks
+        // for no other.
+        "refreshed =>",
+        "asked 500,336 => place 500,336; refresh; show; takefocus",
+        "refreshed => refresh 3000",
+        "close => hide",
+        "refreshed =>",
     };
 
     // The tick's look at the active window.
     QTest::newRow("openbox: another program active once the window had the keyboard")
         << QStringList{
-               "click 500,336 => show 500,336; activate",
+               "click 500,336 => place 500,336; refresh; show; activate",
                "tick own =>",
                "focus popup =>",
                "tick own =>",
@@ -144,14 +171,14 @@ void tst_popupstate::script_data()
            };
     QTest::newRow("a press on the gauge, the window open: the keyboard there is the user's")
         << QStringList{
-               "click 500,336 => show 500,336; activate",
+               "click 500,336 => place 500,336; refresh; show; activate",
                "focus popup =>",
                "focus gauge =>",
                "click 500,336 => hide",
            };
     QTest::newRow("herbstluftwm (unmanaged), a busy machine: asked for from a key, not had yet")
         << QStringList{
-               "asked 500,336 => show 500,336; takefocus",
+               "asked 500,336 => place 500,336; refresh; show; takefocus",
                "tick foreign =>",
                "tick foreign =>",
                "focus popup =>",
@@ -161,7 +188,7 @@ void tst_popupstate::script_data()
 
     // The kill and its box.
     QTest::newRow("a kill that went well says nothing, unless accessibility is on") << QStringList{
-        "click 500,336 => show 500,336; activate",
+        "click 500,336 => place 500,336; refresh; show; activate",
         "focus popup =>",
         "killed 1 refused 0 =>",
         "killed 0 refused 0 accessible =>",
@@ -170,7 +197,7 @@ void tst_popupstate::script_data()
     };
     QTest::newRow("openbox, xfwm4: after the box the keyboard goes to another program, once")
         << QStringList{
-               "click 500,336 => show 500,336; activate",
+               "click 500,336 => place 500,336; refresh; show; activate",
                "focus popup =>",
                "killed 1 refused 1 => box",
                "focus own =>",
@@ -189,7 +216,7 @@ void tst_popupstate::script_data()
            };
     QTest::newRow("mutter, i3 on a busy machine: after the box the manager falls back on the gauge")
         << QStringList{
-               "click 500,336 => show 500,336; activate",
+               "click 500,336 => place 500,336; refresh; show; activate",
                "focus popup =>",
                "killed 0 refused 1 => box",
                "focus own =>",
@@ -202,7 +229,7 @@ void tst_popupstate::script_data()
                "tick own =>",
            };
     QTest::newRow("once used after the box, where the keyboard goes is the user's") << QStringList{
-        "click 500,336 => show 500,336; activate",
+        "click 500,336 => place 500,336; refresh; show; activate",
         "focus popup =>",
         "killed 0 refused 1 => box",
         "read => takefocus",
@@ -213,7 +240,7 @@ void tst_popupstate::script_data()
         "tick foreign => hide",
     };
     QTest::newRow("used before the kill: after the box it is taken back again") << QStringList{
-        "click 500,336 => show 500,336; activate",
+        "click 500,336 => place 500,336; refresh; show; activate",
         "focus popup =>",
         "used => cancel",
         "focus gauge =>",
@@ -224,7 +251,7 @@ void tst_popupstate::script_data()
     };
     QTest::newRow("the box put away with its window, then closed: nothing is taken back")
         << QStringList{
-               "click 500,336 => show 500,336; activate",
+               "click 500,336 => place 500,336; refresh; show; activate",
                "focus popup =>",
                "killed 0 refused 1 => box",
                "close => hide",
@@ -232,12 +259,12 @@ void tst_popupstate::script_data()
                "focus gauge =>",
            };
     QTest::newRow("closed and opened again after the box: nothing is taken back") << QStringList{
-        "click 500,336 => show 500,336; activate",
+        "click 500,336 => place 500,336; refresh; show; activate",
         "focus popup =>",
         "killed 0 refused 1 => box",
         "read => takefocus",
         "click 500,336 => hide",
-        "click 500,336 => show 500,336; activate",
+        "click 500,336 => place 500,336; refresh; show; activate",
         "focus popup =>",
         "focus elsewhere =>",
         "tick foreign => hide",

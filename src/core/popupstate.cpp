@@ -12,6 +12,13 @@ PopupCommand command(PopupCommand::Kind kind, QPoint at = QPoint())
     return c;
 }
 
+PopupCommand refreshAfter(int ms)
+{
+    PopupCommand c = command(PopupCommand::Refresh);
+    c.ms = ms;
+    return c;
+}
+
 // The one rule for when the window closes.
 bool closes(const PopupState &state, const PopupInput &input)
 {
@@ -79,7 +86,9 @@ PopupStep step(PopupState state, const PopupInput &input)
     case PopupInput::Asked:
         if (!state.shown) {
             state.shown = true;
-            out.append(command(PopupCommand::Show, input.at));
+            out.append(command(PopupCommand::Place, input.at));
+            out.append(refreshAfter(0));
+            out.append(command(PopupCommand::Show));
         } else {
             out.append(command(PopupCommand::FocusTable));
         }
@@ -101,6 +110,12 @@ PopupStep step(PopupState state, const PopupInput &input)
         if (input.refused > 0 || (input.killed > 0 && input.accessible)) {
             out.append(command(PopupCommand::ShowKillBox));
         }
+        break;
+    case PopupInput::Refreshed:
+        // Filled while closed (once as it is built, by hand): it waits for
+        // the next opening, which fills it again.
+        if (state.shown)
+            out.append(refreshAfter(popupRefreshMs));
         break;
     case PopupInput::BoxRead:
         if (!state.shown)

@@ -10,9 +10,10 @@
 // out the commands. In short:
 //
 // 1. It opens on a click on the gauge, or when asked for (--processes, a
-//    key of the desktop): refreshed, placed beside the gauge, shown, and
+//    key of the desktop): placed beside the gauge, refreshed, shown, and
 //    asked for the keyboard; asked for while open, it is asked for the
-//    keyboard again.
+//    keyboard again. While it shows, each refresh done asks for the next
+//    one a while later; closed, it refreshes no more.
 // 2. It closes on a second click on the gauge, a drag of the gauge, Escape
 //    or ×, a press of a button outside every window of the program, and at
 //    a tick of the gauge that finds none of the program's windows active
@@ -30,6 +31,9 @@
 // 5. A window that has asked for the keyboard and not had it since has not
 //    lost it: a tick leaves it open (a window manager on a busy machine may
 //    take a while to hand it over).
+
+// How long after a refresh of the open window the next one comes.
+constexpr int popupRefreshMs = 3000;
 
 struct PopupState
 {
@@ -63,6 +67,7 @@ struct PopupInput
         CloseAsked,   // Escape or ×
         Killed,       // a kill ended `killed` processes and left `refused`
         BoxRead,      // the kill's box was closed by its user
+        Refreshed,    // the table was filled anew
     };
     Kind kind = Tick;
     QPoint at;                      // Clicked, Asked: where the window opens
@@ -79,16 +84,19 @@ struct PopupInput
 struct PopupCommand
 {
     enum Kind {
-        Show,            // refresh, place at `at`, show
+        Place,           // move the window to `at`
+        Refresh,         // fill the table now, or after `ms` (the last one asked for counts)
+        Show,            // show the window
         Activate,        // ask for the keyboard as the toolkit does
         TakeFocus,       // raise and ask for it as a pager would
         FocusTable,      // the table takes the keyboard within the window
-        Hide,            // stop refreshing, hide, put the kill's box away
+        Hide,            // call off the next refresh, hide, put the kill's box away
         ShowKillBox,     // say what the kill did
         CancelTakeFocus, // a take-back not made yet is called off
     };
     Kind kind = Hide;
     QPoint at;
+    int ms = 0;
     // TakeFocus: asked once the toolkit has done telling of the change of
     // focus that moved the window to ask.
     bool afterFocusChange = false;

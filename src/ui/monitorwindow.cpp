@@ -35,8 +35,6 @@ constexpr int startRole = Qt::UserRole;
 // The pipeline and the kill may each take this long to finish.
 constexpr int toolFinishMs = 3000;
 
-constexpr int refreshMs = 3000;
-
 // What each column holds, as the window's other texts say it.
 const QString columnNames[processColumns] = {QStringLiteral("进程"), QStringLiteral("CPU%"),
                                              QStringLiteral("内存%"), QStringLiteral("勾选")};
@@ -133,8 +131,8 @@ monitorwindow::monitorwindow(QWidget *parent)
 
     command = psPipeline(ProcessOrder::ByMemory);
     process = new ToolProcess(this);
+    // The next refresh, as the machine asks for it.
     timer = new QTimer(this);
-    timer->setInterval(refreshMs);
     timer->setSingleShot(true);
     connect(timer, SIGNAL(timeout()), this, SLOT(getinfo()));
 
@@ -242,10 +240,12 @@ bool monitorwindow::getinfo()
         keptlist.clear();
     }
 
-    timer->start();
     ui->pushButton_2->setEnabled(true);
     ui->pushButton_3->setEnabled(true);
     refreshing = false;
+    PopupInput done;
+    done.kind = PopupInput::Refreshed;
+    feed(done);
     return false;
 }
 
@@ -287,13 +287,11 @@ bool monitorwindow::pidselected(const QString &pid, qint64 start)
 
 void monitorwindow::stop_hide()
 {
+    // Closes whatever shows, and calls off the next refresh, whether the
+    // machine opened the window or not (while the gauge builds it).
     PopupInput input;
     input.kind = PopupInput::CloseAsked;
     feed(input);
-    // Put away all the same where the machine had not opened it (while the
-    // gauge builds it, or shown by hand).
-    timer->stop();
-    hide();
 }
 
 void monitorwindow::feed(const PopupInput &input)
@@ -307,9 +305,16 @@ void monitorwindow::feed(const PopupInput &input)
 void monitorwindow::carryout(const PopupCommand &command)
 {
     switch (command.kind) {
-    case PopupCommand::Show:
+    case PopupCommand::Place:
         move(command.at);
-        getinfo();
+        break;
+    case PopupCommand::Refresh:
+        if (command.ms > 0)
+            timer->start(command.ms);
+        else
+            getinfo();
+        break;
+    case PopupCommand::Show:
         show();
         break;
     case PopupCommand::Activate:
