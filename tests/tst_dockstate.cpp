@@ -71,8 +71,8 @@ DockInput input(const Line &line, const DockState &state)
         in.screens = screen(toSize(w.value(0)), after(w, QStringLiteral("avail")));
     } else if (e == QLatin1String("paint")) {
         in.kind = DockInput::FirstPaint;
-    } else if (e == QLatin1String("manager")) {
-        in.kind = DockInput::ManagerChanged;
+    } else if (e == QLatin1String("manager") || e == QLatin1String("mapping")) {
+        in.kind = e == QLatin1String("manager") ? DockInput::ManagerChanged : DockInput::Mapping;
         in.manager = w.value(0);
     } else {
         qFatal("unknown event: %s", qPrintable(e));
@@ -373,6 +373,12 @@ void tst_dockstate::script_data()
                "@50 release 718,518 => click; store; askplace 300",
                "expect floating whole 700,500/86x32",
            };
+    QTest::newRow("the window type before each map, and for a new manager") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@0 mapping Openbox => type Openbox",
+        "@1000 manager Xfwm4 => type Xfwm4",
+        "@2000 mapping Xfwm4 => type Xfwm4",
+    };
     QTest::newRow("a window manager replaced while docked") << QStringList{
         "start right tab 1006,300/18x32",
         "@0 manager Xfwm4 => type Xfwm4",

@@ -93,8 +93,8 @@ private slots:
     void popupOnMonitors();
     void placeOnScreens_data();
     void placeOnScreens();
-    void settledAt_data();
-    void settledAt();
+    void keptAt_data();
+    void keptAt();
     void followsOnlyASteadyReport_data();
     void followsOnlyASteadyReport();
 };
@@ -853,7 +853,7 @@ void tst_placement::placeOnScreens()
     QCOMPARE(::placeOnScreens(layout, geometry, Side(side)), expected);
 }
 
-void tst_placement::settledAt_data()
+void tst_placement::keptAt_data()
 {
     QTest::addColumn<int>("asked");
     QTest::addColumn<QRect>("reported");
@@ -883,14 +883,14 @@ void tst_placement::settledAt_data()
     QTest::newRow("taller than asked, right") << 2 << QRect(938, 300, 86, 50) << screen << 2;
 }
 
-void tst_placement::settledAt()
+void tst_placement::keptAt()
 {
     QFETCH(int, asked);
     QFETCH(QRect, reported);
     QFETCH(QRect, edges);
     QFETCH(int, side);
 
-    const Drop settled = ::settledAt(Side(asked), reported, edges);
+    const Drop settled = ::keptAt(Side(asked), reported, edges);
     QCOMPARE(settled.side, side);
     // What is kept is where the window is, never where it was asked to be.
     QCOMPARE(settled.pos, reported.topLeft());

@@ -14,8 +14,8 @@ class tst_pointerrules : public QObject
 private slots:
     void pointerLeft_data();
     void pointerLeft();
-    void settleFor_data();
-    void settleFor();
+    void followPointer_data();
+    void followPointer();
     void pressClosesPopup_data();
     void pressClosesPopup();
     void onBarePart_data();
@@ -72,21 +72,21 @@ void tst_pointerrules::pointerLeft()
     QCOMPARE(::leaveUncertain(report, gauge), uncertain);
 }
 
-void tst_pointerrules::settleFor_data()
+void tst_pointerrules::followPointer_data()
 {
     QTest::addColumn<PointerReport::Over>("over");
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<QRect>("gauge");
     QTest::addColumn<bool>("folded");
-    QTest::addColumn<int>("settle");
+    QTest::addColumn<int>("follow");
 
     const QRect rightTab(1006, 390, 18, 32);
     const QRect right(938, 390, 86, 32);
-    const int stay = int(Settle::Stay);
+    const int stay = int(Follow::Stay);
     // A leave during the tab's unfold turned it round: it ended folded
     // with the pointer on it.
     QTest::newRow("tab, pointer on it") << PointerReport::SomeWindow << QPoint(1015, 405)
-                                        << rightTab << true << int(Settle::Unfold);
+                                        << rightTab << true << int(Follow::Unfold);
     QTest::newRow("tab, pointer elsewhere on X")
         << PointerReport::SomeWindow << QPoint(500, 405) << rightTab << true << stay;
     // Under XWayland: over no X window, the stale position inside is no hover.
@@ -94,13 +94,13 @@ void tst_pointerrules::settleFor_data()
         << PointerReport::NoWindow << QPoint(1015, 405) << rightTab << true << stay;
     // Under XWayland, over no X window with the last place seen outside.
     QTest::newRow("unfolded, XWayland, pointer gone")
-        << PointerReport::NoWindow << QPoint(600, 405) << right << false << int(Settle::Fold);
+        << PointerReport::NoWindow << QPoint(600, 405) << right << false << int(Follow::Fold);
     // Right after the unfold moved the window, mutter has not yet handed
     // the pointer still on the gauge back to X: no fold under it.
     QTest::newRow("unfolded, XWayland, last seen on the gauge")
         << PointerReport::NoWindow << QPoint(1015, 405) << right << false << stay;
     QTest::newRow("unfolded, pointer on another X window")
-        << PointerReport::SomeWindow << QPoint(500, 405) << right << false << int(Settle::Fold);
+        << PointerReport::SomeWindow << QPoint(500, 405) << right << false << int(Follow::Fold);
     QTest::newRow("unfolded, pointer on it")
         << PointerReport::SomeWindow << QPoint(980, 405) << right << false << stay;
     // Nothing to ask: the enter and leave events decide alone.
@@ -110,18 +110,18 @@ void tst_pointerrules::settleFor_data()
         << PointerReport::Unknown << QPoint(500, 405) << right << false << stay;
 }
 
-void tst_pointerrules::settleFor()
+void tst_pointerrules::followPointer()
 {
     QFETCH(PointerReport::Over, over);
     QFETCH(QPoint, pos);
     QFETCH(QRect, gauge);
     QFETCH(bool, folded);
-    QFETCH(int, settle);
+    QFETCH(int, follow);
 
     PointerReport report;
     report.over = over;
     report.pos = pos;
-    QCOMPARE(int(::settleFor(report, gauge, folded)), settle);
+    QCOMPARE(int(::followPointer(report, gauge, folded)), follow);
 }
 
 void tst_pointerrules::pressClosesPopup_data()

@@ -7,11 +7,6 @@ namespace {
 
 using Commands = QVector<DockCommand>;
 
-bool docked(Side side)
-{
-    return side == LeftEdge || side == TopEdge || side == RightEdge;
-}
-
 bool whole(const QRect &rect)
 {
     return rect.width() >= gaugeWidth && rect.height() >= gaugeHeight;
@@ -28,6 +23,14 @@ DockCommand placeAt(const QRect &rect)
 {
     DockCommand c = command(DockCommand::Place);
     c.rect = rect;
+    return c;
+}
+
+// The window type, and no taskbar entry, for the window manager `manager`.
+DockCommand windowType(const QString &manager)
+{
+    DockCommand c = command(DockCommand::ChooseWindowType);
+    c.text = manager;
     return c;
 }
 
@@ -50,14 +53,22 @@ QString rectText(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The one rule for a border a window manager draws: it lies outside the place
+// the program asks for, and the window system (and the toolkit, for a border
+// drawn on the window itself: bspwm) has the corner of what the gauge draws
+// that far inside it. This is the place's corner for a drawn corner `drawn`.
+QPoint placeCorner(QPoint drawn, int border)
+{
+    return drawn - QPoint(border, border);
+}
+
 // Where the program asks for the window to be, from where the window system
-// has what it draws: a manager that borders the window puts the border
-// outside the place asked for, and reports the corner inside it.
-QRect askedPlace(const WindowPlace &window)
+// has what it draws.
+QRect reportedPlace(const WindowPlace &window)
 {
     if (window.inner.isNull())
         return QRect();
-    return window.inner.translated(-window.border, -window.border);
+    return QRect(placeCorner(window.inner.topLeft(), window.border), window.inner.size());
 }
 
 // The dock lines of the monitor of a window at `place`, as lines for the
@@ -83,13 +94,12 @@ QRect onDockLine(Side side, QRect rect, const QRect &edges)
     return rect;
 }
 
-// The place the window at `current` (the toolkit's geometry) was asked
-// for: the toolkit has the corner of what the gauge draws, which a border on
-// the window itself (bspwm) lies that far inside the place.
-QRect askedFor(const DockState &state, const QRect &current)
+// The place the window at `current` (the toolkit's geometry, the corner of
+// what the gauge draws) was asked for, where no fold or unfold runs.
+QRect placeOfDrawn(const DockState &state, const QRect &current)
 {
-    const QPoint border(state.border, state.border);
-    if (!state.moving && current == state.place.translated(border))
+    if (!state.moving && current.size() == state.place.size()
+        && placeCorner(current.topLeft(), state.border) == state.place.topLeft())
         return state.place;
     return current;
 }
@@ -123,17 +133,17 @@ void animate(DockState &state, const Fold &fold, Commands &out)
 
 void cancelAsk(DockState &state, Commands &out)
 {
-    if (state.askWaits)
+    if (state.askPending)
         out.append(command(DockCommand::CancelAsk));
-    state.askWaits = false;
-    state.leaveWaits = false;
+    state.askPending = false;
+    state.leaveUnsure = false;
 }
 
 void askAgain(DockState &state, Commands &out)
 {
-    state.leaveWaits = true;
-    state.askWaits = true;
-    out.append(after(DockCommand::AskAgain, settleMs));
+    state.leaveUnsure = true;
+    state.askPending = true;
+    out.append(after(DockCommand::AskAgain, catchUpMs));
 }
 
 // Into the tab, from `current` (a fold that begins while an unfold runs turns
@@ -179,13 +189,13 @@ void look(DockState &state, const DockInput &input, Commands &out)
     if (onBare(state, input, state.place)) {
         // On a rounded corner of the gauge (a drop into a screen corner
         // leaves it there): the pointer is on the gauge.
-        state.leaveWaits = false;
+        state.leaveUnsure = false;
         if (!state.showall) {
             out.append(logLine(QStringLiteral("pointer on the tab's corner at %1,%2: unfold")
                                    .arg(report.pos.x())
                                    .arg(report.pos.y())));
             unfold(state, out);
-            state.bySettle = true;
+            state.byLook = true;
         }
         return;
     }
@@ -193,30 +203,30 @@ void look(DockState &state, const DockInput &input, Commands &out)
         // A tab never unfolds on a report that cannot tell.
         if (!state.showall)
             return;
-        if (state.leaveWaits) {
-            state.leaveWaits = false;
+        if (state.leaveUnsure) {
+            state.leaveUnsure = false;
             out.append(logLine(QStringLiteral("pointer still over no window: fold")));
             fold(state, state.place, out);
-            state.bySettle = true;
+            state.byLook = true;
         }
         return;
     }
-    state.leaveWaits = false;
-    switch (settleFor(report, state.place, !state.showall)) {
-    case Settle::Unfold:
+    state.leaveUnsure = false;
+    switch (followPointer(report, state.place, !state.showall)) {
+    case Follow::Unfold:
         out.append(logLine(QStringLiteral("pointer on the tab at %1,%2: unfold")
                                .arg(report.pos.x())
                                .arg(report.pos.y())));
         unfold(state, out);
-        state.bySettle = true;
+        state.byLook = true;
         break;
-    case Settle::Fold:
+    case Follow::Fold:
         out.append(logLine(
             QStringLiteral("pointer gone to %1,%2: fold").arg(report.pos.x()).arg(report.pos.y())));
         fold(state, state.place, out);
-        state.bySettle = true;
+        state.byLook = true;
         break;
-    case Settle::Stay:
+    case Follow::Stay:
         break;
     }
 }
@@ -229,7 +239,7 @@ void follow(DockState &state, const DockInput &input, Commands &out)
 {
     if (!input.visible || state.moving || buttonHeld(state, input))
         return;
-    const QRect reported = askedPlace(input.window);
+    const QRect reported = reportedPlace(input.window);
     const bool steady = state.follower.take(reported, state.place);
     if (reported.isNull())
         return;
@@ -241,18 +251,18 @@ void follow(DockState &state, const DockInput &input, Commands &out)
     QRect place = reported;
     if (docked(state.side) && reported.size() != state.place.size())
         place = onDockLine(state.side, reported, edgesFor(state, reported));
-    const Drop settled = settledAt(state.side, place, edgesFor(state, place));
+    const Drop kept = keptAt(state.side, place, edgesFor(state, place));
     // The toolkit may have heard of the place already (a manager that
     // answers a resize with the position it kept), so the side is checked
     // even where the two agree.
-    if (!steady && !(reported == state.place && settled.side != state.side))
+    if (!steady && !(reported == state.place && kept.side != state.side))
         return;
     out.append(
         logLine(QStringLiteral("the window manager keeps the gauge at %1 not %2, side %3 -> %4")
                     .arg(rectText(reported), rectText(state.place))
                     .arg(int(state.side))
-                    .arg(int(settled.side))));
-    state.side = settled.side;
+                    .arg(int(kept.side))));
+    state.side = kept.side;
     // Undocked, the gauge never is a tab: a fold that began from a place the
     // gauge never reached is undone.
     if (state.side == Floating && !whole(place)) {
@@ -289,7 +299,7 @@ bool watchesPointer(const DockState &state)
     return docked(state.side);
 }
 
-DockState initialDock(const QRect &place, Side side, bool showall, const ScreenLayout &screens)
+DockStep initialDock(const QRect &place, Side side, bool showall, const ScreenLayout &screens)
 {
     DockState state;
     state.screens = screens;
@@ -298,7 +308,10 @@ DockState initialDock(const QRect &place, Side side, bool showall, const ScreenL
     // Only pulled onto the monitors: the gauge is kept where the store put
     // it, docked or not, as long as it is wholly in sight.
     state.place = QRect(placeOnScreens(screens, place, Floating), place.size());
-    return state;
+    // The window's place, as every later move asks for it: a frame a
+    // manager puts it in goes around it, so what is stored is where it
+    // shows again.
+    return {state, {placeAt(state.place)}};
 }
 
 DockStep step(DockState state, const DockInput &input)
@@ -315,7 +328,7 @@ DockStep step(DockState state, const DockInput &input)
             state.border = input.window.border;
             state.frame = input.window.frame;
         }
-        const QPoint where = input.global - input.local - QPoint(state.border, state.border);
+        const QPoint where = placeCorner(input.global - input.local, state.border);
         if (where != state.place.topLeft() && !state.moving) {
             state.place.moveTopLeft(where);
             out.append(placeAt(state.place));
@@ -368,7 +381,7 @@ DockStep step(DockState state, const DockInput &input)
         // is stored follows where it puts the gauge.
         state.follower.reset();
         state.placeChecks = 2;
-        out.append(after(DockCommand::AskPlace, settleMs));
+        out.append(after(DockCommand::AskPlace, catchUpMs));
         break;
     }
     case DockInput::Enter:
@@ -379,7 +392,7 @@ DockStep step(DockState state, const DockInput &input)
         if (state.moving || !input.inside)
             break;
         cancelAsk(state, out);
-        state.bySettle = false;
+        state.byLook = false;
         unfold(state, out);
         break;
     case DockInput::Leave: {
@@ -391,7 +404,7 @@ DockStep step(DockState state, const DockInput &input)
             break;
         // Gone onto a rounded corner of the gauge, where X sees no window:
         // still on the gauge.
-        if (!state.moving && onBare(state, input, askedFor(state, input.current)))
+        if (!state.moving && onBare(state, input, placeOfDrawn(state, input.current)))
             break;
         // A compositor (mutter's Wayland session) moves the window before
         // it resizes it: the pointer is for a moment over no X window, where
@@ -400,20 +413,20 @@ DockStep step(DockState state, const DockInput &input)
         // rest.
         if (leaveUncertain(input.pointer, state.moving ? state.target : state.place)) {
             if (state.moving)
-                state.leaveWaits = true;
+                state.leaveUnsure = true;
             else
                 askAgain(state, out);
             break;
         }
         cancelAsk(state, out);
-        state.bySettle = false;
-        fold(state, askedFor(state, input.current), out);
+        state.byLook = false;
+        fold(state, placeOfDrawn(state, input.current), out);
         break;
     }
     case DockInput::Asked:
-        state.askWaits = false;
+        state.askPending = false;
         if (state.moving) {
-            state.leaveWaits = true;
+            state.leaveUnsure = true;
             break;
         }
         look(state, input, out);
@@ -428,11 +441,11 @@ DockStep step(DockState state, const DockInput &input)
         // end of an animation started by such a look, unless a leave came
         // meanwhile, so a pointer report that keeps flickering cannot keep
         // it moving.
-        const bool again = !state.bySettle || state.leaveWaits;
-        state.bySettle = false;
+        const bool again = !state.byLook || state.leaveUnsure;
+        state.byLook = false;
         if (again && docked(state.side)) {
-            state.askWaits = true;
-            out.append(after(DockCommand::AskAgain, settleMs));
+            state.askPending = true;
+            out.append(after(DockCommand::AskAgain, catchUpMs));
         }
         break;
     }
@@ -441,13 +454,13 @@ DockStep step(DockState state, const DockInput &input)
         // A pointer that came or went with no enter or leave to tell. Not
         // right after an animation, while the window manager may still be
         // placing the window, nor while a report is to be asked again.
-        if (!state.askWaits && (state.restedAt < 0 || input.now - state.restedAt >= settleMs))
+        if (!state.askPending && (state.restedAt < 0 || input.now - state.restedAt >= catchUpMs))
             look(state, input, out);
         break;
     case DockInput::PlaceAsked:
         follow(state, input, out);
         if (--state.placeChecks > 0)
-            out.append(after(DockCommand::AskPlace, settleMs));
+            out.append(after(DockCommand::AskPlace, catchUpMs));
         break;
     case DockInput::ScreensChanged:
         state.screens = input.screens;
@@ -456,7 +469,7 @@ DockStep step(DockState state, const DockInput &input)
         if (state.moving) {
             out.append(command(DockCommand::FinishAnimation));
             endAnimation(state, input.now, out);
-            state.bySettle = false;
+            state.byLook = false;
         }
         {
             const QPoint to =
@@ -481,16 +494,18 @@ DockStep step(DockState state, const DockInput &input)
         if (!state.moving)
             out.append(placeAt(state.place));
         break;
-    case DockInput::ManagerChanged: {
+    case DockInput::ManagerChanged:
         out.append(
             logLine(QStringLiteral("window manager now: %1")
                         .arg(input.manager.isEmpty() ? QStringLiteral("none") : input.manager)));
-        DockCommand c = command(DockCommand::ChooseWindowType);
-        c.text = input.manager;
-        out.append(c);
+        out.append(windowType(input.manager));
         state.follower.reset();
         break;
-    }
+    case DockInput::Mapping:
+        // Window managers drop a window's states when it is unmapped, and
+        // read its type as they map it: both are asked for before each map.
+        out.append(windowType(input.manager));
+        break;
     }
     return {state, out};
 }

@@ -17,7 +17,7 @@
 // that moves before it resizes, a compositor handing the pointer back to X)
 // is done this long after it was asked for; a pointer report that cannot
 // tell is asked again after this, and an animation's end is left alone for it.
-constexpr int settleMs = 300;
+constexpr int catchUpMs = 300;
 
 // How long a fold or unfold runs.
 constexpr int animationMs = 150;
@@ -38,20 +38,20 @@ struct WindowPlace
 struct DockState
 {
     Side side = Floating;
-    bool showall = true;     // drawn whole, not as the tab
-    QRect place;             // where the window is, as the program asks for it
-    bool moving = false;     // a fold or unfold runs
-    QRect target;            // where it ends, while it runs
-    bool bySettle = false;   // it was started by a look at the pointer, not an event
-    bool leaveWaits = false; // a leave that could not tell came meanwhile
-    bool askWaits = false;   // a pointer report is to be asked for again
-    qint64 restedAt = -1;    // when the last fold or unfold ended (ms)
-    bool held = false;       // the left button went down on the gauge
-    bool dragged = false;    // and the gauge moved since
-    QPoint grab;             // where the gauge was taken, from its corner
-    int border = 0;          // the border last reported around the window
-    QMargins frame;          // and how far what is seen reaches beyond the place
-    int placeChecks = 0;     // reports of the place still to be asked for
+    bool showall = true;      // drawn whole, not as the tab
+    QRect place;              // where the window is, as the program asks for it
+    bool moving = false;      // a fold or unfold runs
+    QRect target;             // where it ends, while it runs
+    bool byLook = false;      // it was started by a look at the pointer, not an event
+    bool leaveUnsure = false; // a leave that could not tell came meanwhile
+    bool askPending = false;  // a pointer report is to be asked for again
+    qint64 restedAt = -1;     // when the last fold or unfold ended (ms)
+    bool held = false;        // the left button went down on the gauge
+    bool dragged = false;     // and the gauge moved since
+    QPoint grab;              // where the gauge was taken, from its corner
+    int border = 0;           // the border last reported around the window
+    QMargins frame;           // and how far what is seen reaches beyond the place
+    int placeChecks = 0;      // reports of the place still to be asked for
     ScreenLayout screens;
     PlaceFollower follower;
 };
@@ -80,7 +80,8 @@ struct DockInput
         Tick, // the once-a-second look at the pointer and the window
         ScreensChanged,
         FirstPaint,
-        ManagerChanged,
+        ManagerChanged, // another window manager took over
+        Mapping,        // the window is about to be shown, under `manager`
     };
     Kind kind = Tick;
     qint64 now = 0;           // a monotonic clock, ms
@@ -96,7 +97,7 @@ struct DockInput
     bool visible = true;      // the gauge is shown
     bool popupShown = false;  // Release: the process window is open
     ScreenLayout screens;     // ScreensChanged
-    QString manager;          // ManagerChanged
+    QString manager;          // ManagerChanged, Mapping
 };
 
 struct DockCommand
@@ -111,7 +112,7 @@ struct DockCommand
         Clicked,          // the gauge was clicked, not dragged
         Dragged,          // a drag of the gauge began
         FinishAnimation,  // jump to the end of the running one
-        ChooseWindowType, // for the window manager `text`
+        ChooseWindowType, // off the taskbar, and the type for the window manager `text`
         Log,              // `text`
     };
     Kind kind = Log;
@@ -127,8 +128,9 @@ struct DockStep
     QVector<DockCommand> commands;
 };
 
-// The state of a gauge read from the store, on the monitors of `screens`.
-DockState initialDock(const QRect &place, Side side, bool showall, const ScreenLayout &screens);
+// The state of a gauge read from the store, on the monitors of `screens`,
+// and the place to ask for first.
+DockStep initialDock(const QRect &place, Side side, bool showall, const ScreenLayout &screens);
 
 DockStep step(DockState state, const DockInput &input);
 

@@ -153,12 +153,12 @@ QRect onEdge(Side side, const QRect &current, const QRect &edges, QSize size)
     return to;
 }
 
+} // namespace
+
 bool docked(Side side)
 {
     return side == LeftEdge || side == TopEdge || side == RightEdge;
 }
-
-} // namespace
 
 bool foldRects(Side side, const QRect &current, const QRect &edges, Fold *fold)
 {
@@ -286,7 +286,7 @@ QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side si
     return best;
 }
 
-Drop settledAt(Side asked, const QRect &reported, const QRect &edges)
+Drop keptAt(Side asked, const QRect &reported, const QRect &edges)
 {
     const auto flush = [&](Side side) {
         switch (side) {
@@ -300,20 +300,20 @@ Drop settledAt(Side asked, const QRect &reported, const QRect &edges)
             return false;
         }
     };
-    Drop settled;
-    settled.pos = reported.topLeft();
+    Drop kept;
+    kept.pos = reported.topLeft();
     if (flush(asked)) {
-        settled.side = asked;
-        return settled;
+        kept.side = asked;
+        return kept;
     }
     // The same order as a drop's: the sides before the top.
     for (Side side : {LeftEdge, RightEdge, TopEdge}) {
         if (flush(side)) {
-            settled.side = side;
-            return settled;
+            kept.side = side;
+            return kept;
         }
     }
-    return settled;
+    return kept;
 }
 
 bool PlaceFollower::take(const QRect &reported, const QRect &believed)

@@ -22,6 +22,10 @@ constexpr int popupGapAbove = 4;
 // Beside the gauge, where it fits neither below nor above, this far from it.
 constexpr int popupGapBeside = 4;
 
+// Whether `side` is an edge (and not Floating, nor a stored value that is no
+// side at all).
+bool docked(Side side);
+
 // All rectangles and points are in desktop coordinates, in logical pixels.
 
 // One monitor: its whole area, and the part of it that panels leave free
@@ -136,7 +140,7 @@ QPoint placeOnScreens(const ScreenLayout &layout, const QRect &geometry, Side si
 // else the side it does lie flush on, else undocked; `pos` is the reported
 // corner. A manager that refuses or changes a move so leaves no side stored
 // that the gauge never reached.
-Drop settledAt(Side asked, const QRect &reported, const QRect &edges);
+Drop keptAt(Side asked, const QRect &reported, const QRect &edges);
 
 // Whether the window system's report of a gauge's place should replace the
 // place the program believes in. A report that differs from the belief is

@@ -24,20 +24,20 @@ bool onBarePart(const PointerReport &report, const QRect &gauge, const QVector<Q
     return true;
 }
 
-Settle settleFor(const PointerReport &report, const QRect &gauge, bool folded)
+Follow followPointer(const PointerReport &report, const QRect &gauge, bool folded)
 {
     if (report.over == PointerReport::Unknown)
-        return Settle::Stay;
+        return Follow::Stay;
     // Over no X window, with the place X last saw it inside the gauge: under
     // XWayland that is a pointer gone to a Wayland window as much as one
     // still on the gauge that the compositor has not handed back to X since
     // the window moved. Nothing is known: the gauge stays.
     if (leaveUncertain(report, gauge))
-        return Settle::Stay;
+        return Follow::Stay;
     const bool gone = pointerLeft(report, gauge);
     if (folded)
-        return gone ? Settle::Stay : Settle::Unfold;
-    return gone ? Settle::Fold : Settle::Stay;
+        return gone ? Follow::Stay : Follow::Unfold;
+    return gone ? Follow::Fold : Follow::Stay;
 }
 
 bool pressClosesPopup(int button, QPoint pos, const QVector<QRect> &own)

@@ -50,8 +50,8 @@ bool onBarePart(const PointerReport &report, const QRect &gauge, const QVector<Q
 // animation is turned round or ignored, and under XWayland a window mapped
 // under a pointer that holds still may get neither. With no answer from the
 // X server, or one that cannot tell, it stays as it is.
-enum class Settle { Stay, Fold, Unfold };
-Settle settleFor(const PointerReport &report, const QRect &gauge, bool folded);
+enum class Follow { Stay, Fold, Unfold };
+Follow followPointer(const PointerReport &report, const QRect &gauge, bool folded);
 
 // Whether a press of mouse `button` at `pos`, seen anywhere on the desktop,
 // closes the process window: a press of the left, middle or right button

@@ -479,8 +479,10 @@ void monitot::showEvent(QShowEvent *event)
     // Before the window is mapped: a gauge is no application of the
     // taskbar's or the pager's.
     if (!event->spontaneous()) {
-        windows->keepOffTaskbar(winId());
-        windows->chooseWindowType(windowHandle(), windows->windowManager());
+        DockInput input;
+        input.kind = DockInput::Mapping;
+        input.manager = windows->windowManager();
+        feed(input);
         sizeInSteps(this, size());
         // On a monitor of another scale the cut is made afresh.
         connect(windowHandle(), &QWindow::screenChanged, this, &monitot::reshape,
@@ -509,8 +511,7 @@ bool monitot::eventFilter(QObject *watched, QEvent *event)
 
 void monitot::pressedsomewhere(int button, QPoint pos)
 {
-    if (!killer->isVisible())
-        return;
+    // Whether it closes the process window is the window's machine's rule.
     PopupInput input;
     input.kind = PopupInput::PressOutside;
     input.button = button;
@@ -577,14 +578,12 @@ void monitot::mousePressEvent(QMouseEvent *event)
     input.local = event->pos();
     input.window = windows->placeOf(winId());
     feed(input);
-    if (event->button() == Qt::LeftButton)
-        setCursor(Qt::ClosedHandCursor);
+    // The closed hand while the machine holds the gauge (a left press).
+    setCursor(dock.held ? Qt::ClosedHandCursor : Qt::ArrowCursor);
 }
 
 void monitot::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
     DockInput input;
     input.kind = DockInput::Move;
     input.global = event->globalPos();
@@ -594,14 +593,12 @@ void monitot::mouseMoveEvent(QMouseEvent *event)
 
 void monitot::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    setCursor(Qt::ArrowCursor);
     DockInput input;
     input.kind = DockInput::Release;
     input.button = event->button();
     input.global = event->globalPos();
     feed(input);
+    setCursor(dock.held ? Qt::ClosedHandCursor : Qt::ArrowCursor);
     event->accept();
 }
 
@@ -633,11 +630,11 @@ void monitot::animationfinished()
 
 void monitot::poscheck()
 {
-    takedock(initialDock(geometry(), static_cast<Side>(side), showall, screenLayout()));
-    // The window's place, as every later move asks for it: a frame a
-    // manager puts it in goes around it, so what is stored is where it
-    // shows again.
-    setGeometry(dock.place);
+    const DockStep first =
+        initialDock(geometry(), static_cast<Side>(side), showall, screenLayout());
+    takedock(first.state);
+    for (const DockCommand &command : first.commands)
+        carryout(command);
     installEventFilter(this);
 }
 

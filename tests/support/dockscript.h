@@ -14,7 +14,7 @@
 //   enter [outside] | leave OVER X,Y | asked OVER X,Y | end | paint
 //   tick OVER X,Y                 OVER: none, some, unknown
 //   placeasked
-//   screens WxH | manager NAME
+//   screens WxH | manager NAME (another took over) | mapping NAME (about to show)
 // Details: at RECT (the window as drawn now), window RECT (where the window
 // system has what the gauge draws), border N, frame L,T,R,B (how far what is
 // seen of the window reaches beyond the place asked for), held (a button is
@@ -182,7 +182,8 @@ inline DockState start(const Line &line)
     const ScreenLayout screens = screen(size.isEmpty() ? QSize(1024, 768) : toSize(size),
                                         after(line.words, QStringLiteral("avail")));
     return initialDock(toRect(line.words[2]), toSide(line.words[0]),
-                       line.words[1] == QLatin1String("whole"), screens);
+                       line.words[1] == QLatin1String("whole"), screens)
+        .state;
 }
 
 inline QString describe(const DockState &state)
