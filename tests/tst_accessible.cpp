@@ -8,6 +8,7 @@
 #include "monitorwindow.h"
 #include "monitot.h"
 #include "processrows.h"
+#include "processtable.h"
 #include "procfs.h"
 #include "testaccess.h"
 
@@ -77,23 +78,12 @@ QString figuresOf(QWidget *gauge)
     return description;
 }
 
-QTableWidget *tableOf(monitorwindow *w)
-{
-    return w->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
-}
-
 QList<int> selectedRows(QTableWidget *table)
 {
     QList<int> rows;
     for (const QModelIndex &index : table->selectionModel()->selectedRows())
         rows.append(index.row());
     return rows;
-}
-
-QString pidAt(QTableWidget *table, int row)
-{
-    const QTableWidgetItem *item = table->item(row, 0);
-    return item ? item->whatsThis() : QString();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // One row per sequence; the state machine's own rows are in tst_dockstate.
 //
 // Script lines (support/dockscript.h for rectangles and reports):
-//   start RECT SIDE whole|tab     the store the gauge starts from
+//   start SIDE whole|tab RECT     the store the gauge starts from
 //   manager NAME [way WAY]        the manager at start, and its way
 //   pointer OVER X,Y              what the window system answers from now on
 //   press X,Y on X,Y | move X,Y | release X,Y   left button, desktop and window
@@ -14,8 +14,9 @@
 //   asked                         waits for the pointer to be asked again
 //   placed                        waits for the place to be asked after a drop
 //   moving                        a fold or unfold runs
-//   expect RECT SIDE whole|tab [moving]
-//   stored RECT SIDE whole|tab
+//   expect SIDE whole|tab RECT [moving]
+//   stored SIDE whole|tab RECT
+// (the words of support/dockscript.h, as tst_dockstate writes them)
 //   types NAME,NAME               the window types chosen so far
 //   popup open|closed
 // WAY: ignores (every move), keeps29 (29 px of an ordinary window on the
@@ -86,25 +87,26 @@ QString shown(monitot &g)
 {
     const bool moving = TestAccess::animation(g)->state() == QAbstractAnimation::Running;
     return QStringLiteral("%1 %2 %3%4")
-        .arg(rect(g.geometry()), sideName(static_cast<Side>(int(TestAccess::side(g)))),
+        .arg(sideName(static_cast<Side>(int(TestAccess::side(g)))),
              TestAccess::showall(g) ? QStringLiteral("whole") : QStringLiteral("tab"),
-             moving ? QStringLiteral(" moving") : QString());
+             rect(g.geometry()), moving ? QStringLiteral(" moving") : QString());
 }
 
 QString storedText()
 {
     QSettings s(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"));
     return QStringLiteral("%1 %2 %3")
-        .arg(rect(s.value(QStringLiteral("geometry")).toRect()),
-             sideName(static_cast<Side>(s.value(QStringLiteral("side")).toInt())),
+        .arg(sideName(static_cast<Side>(s.value(QStringLiteral("side")).toInt())),
              s.value(QStringLiteral("showall")).toBool() ? QStringLiteral("whole")
-                                                          : QStringLiteral("tab"));
+                                                         : QStringLiteral("tab"),
+             rect(s.value(QStringLiteral("geometry")).toRect()));
 }
 
 void mouse(monitot &g, QEvent::Type type, QPoint global, QPoint local)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, local, global, button, held, Qt::NoModifier);
     QApplication::sendEvent(&g, &event);
 }
@@ -145,7 +147,7 @@ void tst_desktopways::script_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("openbox: stray leave with the pointer on the frame") << QStringList{
-        "start 782,300/18x32 right tab",
+        "start right tab 782,300/18x32",
         "manager Openbox",
         "pointer some 790,310",
         "enter",
@@ -154,13 +156,13 @@ void tst_desktopways::script_data()
         "ended",
         "asked",
         "tick",
-        "expect 714,300/86x32 right whole",
-        "stored 714,300/86x32 right whole",
+        "expect right whole 714,300/86x32",
+        "stored right whole 714,300/86x32",
     };
     // The earlier gauge stayed open here, with the pointer gone, for as
     // long as X had nothing new to say.
     QTest::newRow("mutter Wayland: moved before resized, the pointer went") << QStringList{
-        "start 782,300/18x32 right tab",
+        "start right tab 782,300/18x32",
         "manager GNOME Shell",
         "pointer none 790,310",
         "enter",
@@ -169,11 +171,11 @@ void tst_desktopways::script_data()
         "asked",
         "moving",
         "ended",
-        "expect 782,300/18x32 right tab",
-        "stored 782,300/18x32 right tab",
+        "expect right tab 782,300/18x32",
+        "stored right tab 782,300/18x32",
     };
     QTest::newRow("mutter Wayland: moved before resized, the pointer stayed") << QStringList{
-        "start 782,300/18x32 right tab",
+        "start right tab 782,300/18x32",
         "pointer none 790,310",
         "enter",
         "leave",
@@ -181,63 +183,59 @@ void tst_desktopways::script_data()
         "pointer some 790,310",
         "asked",
         "tick",
-        "expect 714,300/86x32 right whole",
+        "expect right whole 714,300/86x32",
     };
     QTest::newRow("KWin Wayland: a fold is stored when it ends") << QStringList{
-        "start 714,300/86x32 right whole",
-        "manager KWin",
-        "pointer some 300,300",
-        "leave",
-        "ended",
-        "stored 782,300/18x32 right tab",
+        "start right whole 714,300/86x32", "manager KWin", "pointer some 300,300", "leave", "ended",
+        "stored right tab 782,300/18x32",
     };
     QTest::newRow("xfwm4 refuses the flush tab of an ordinary window") << QStringList{
-        "start 714,300/86x32 right whole",
+        "start right whole 714,300/86x32",
         "manager Openbox way keeps29",
         "pointer some 300,300",
         "leave",
         "ended",
         "tick",
         "tick",
-        "expect 771,300/86x32 floating whole",
-        "stored 771,300/86x32 floating whole",
+        "expect floating whole 771,300/86x32",
+        "stored floating whole 771,300/86x32",
     };
     // xfwm4 started over a docked gauge (`xfwm4 --replace`): the window
     // type is chosen again, and the tab stays flush, with no fold or unfold.
     QTest::newRow("a window manager replaced while docked") << QStringList{
-        "start 782,300/18x32 right tab",
+        "start right tab 782,300/18x32",
         "manager Openbox way keeps29",
         "pointer some 300,300",
         "replace Xfwm4",
         "tick",
         "tick",
         "tick",
-        "expect 782,300/18x32 right tab",
+        "expect right tab 782,300/18x32",
         "types Openbox,Xfwm4",
         "replace Openbox",
         "types Openbox,Xfwm4,Openbox",
     };
     QTest::newRow("weston ignores the move of a drop at the edge") << QStringList{
-        "start 300,300/86x32 floating whole",
+        "start floating whole 300,300/86x32",
         "manager Weston WM way ignores",
         "tick",
         "press 310,310 on 10,10",
         "move 790,310",
         "release 790,310",
-        "expect 714,300/86x32 right whole",
+        "expect right whole 714,300/86x32",
         "placed",
         "placed",
-        "expect 300,300/86x32 floating whole",
-        "stored 300,300/86x32 floating whole",
+        "expect floating whole 300,300/86x32",
+        "stored floating whole 300,300/86x32",
     };
     QTest::newRow("i3's minimum size") << QStringList{
-        "start 0,300/18x32 left tab",
+        "start left tab 0,300/18x32",
         "manager i3 way min75x50",
         "pointer some 300,300",
         "tick",
         "tick",
-        "expect 0,300/75x50 left tab",
-        "stored 0,300/75x50 left tab",
+        "expect left tab 0,300/75x50",
+        "stored left tab 0,300/75x50",
     };
     // The toolkit can be a step behind where the manager has the gauge: a
     // press there is on the gauge, not outside the program's windows.
@@ -246,7 +244,7 @@ void tst_desktopways::script_data()
     // on the screen, so the process window opens above, clear of the place.
     QTest::newRow("a press where the window system has the gauge keeps the process window")
         << QStringList{
-               "start 300,550/86x32 floating whole",
+               "start floating whole 300,550/86x32",
                "manager Bordering way border8",
                "press 318,568 on 10,10",
                "release 318,568",
@@ -262,7 +260,7 @@ void tst_desktopways::script_data()
         const auto p = [](int x, int y) { return QStringLiteral("%1,%2").arg(x).arg(y); };
         const QString name = QStringLiteral("a manager that borders the gauge (%1 px)").arg(b);
         QTest::newRow(qPrintable(name)) << QStringList{
-            "start 300,300/86x32 floating whole",
+            "start floating whole 300,300/86x32",
             QStringLiteral("manager Bordering way border%1").arg(b),
             "tick",
             "tick",
@@ -273,18 +271,18 @@ void tst_desktopways::script_data()
             "placed",
             "placed",
             "tick",
-            "expect 300,300/86x32 floating whole",
+            "expect floating whole 300,300/86x32",
             QStringLiteral("press %1 on 10,10").arg(p(310 + b, 310 + b)),
             // A drop by the right edge lands flush with it, never off screen.
             "move 795,200",
             "popup closed",
             QStringLiteral("release 795,200"),
-            QStringLiteral("expect 714,%1/86x32 right whole").arg(190 - b),
+            QStringLiteral("expect right whole 714,%1/86x32").arg(190 - b),
             "placed",
             "placed",
             "tick",
-            QStringLiteral("expect 714,%1/86x32 right whole").arg(190 - b),
-            QStringLiteral("stored 714,%1/86x32 right whole").arg(190 - b),
+            QStringLiteral("expect right whole 714,%1/86x32").arg(190 - b),
+            QStringLiteral("stored right whole 714,%1/86x32").arg(190 - b),
         };
     }
     // awesome's frame and herbstluftwm's titled one, as they report them
@@ -296,7 +294,7 @@ void tst_desktopways::script_data()
         const int right = screenSize.width() - f.right() - 86;
         QTest::newRow(qPrintable(QStringLiteral("a manager that frames the gauge (%1)").arg(frame)))
             << QStringList{
-                   "start 300,300/86x32 floating whole",
+                   "start floating whole 300,300/86x32",
                    QStringLiteral("manager Framing way frame") + frame,
                    "tick",
                    "press 310,310 on 10,10",
@@ -304,18 +302,18 @@ void tst_desktopways::script_data()
                    "popup open",
                    "placed",
                    "placed",
-                   "expect 300,300/86x32 floating whole",
+                   "expect floating whole 300,300/86x32",
                    "press 310,310 on 10,10",
                    "move 795,200",
                    "release 795,200",
-                   QStringLiteral("expect %1,190/86x32 right whole").arg(right),
+                   QStringLiteral("expect right whole %1,190/86x32").arg(right),
                    "placed",
                    "placed",
                    "pointer some 100,100",
                    "leave",
                    "ended",
-                   QStringLiteral("expect %1,190/18x32 right tab").arg(right + 68),
-                   QStringLiteral("stored %1,190/18x32 right tab").arg(right + 68),
+                   QStringLiteral("expect right tab %1,190/18x32").arg(right + 68),
+                   QStringLiteral("stored right tab %1,190/18x32").arg(right + 68),
                };
     }
 }
@@ -328,9 +326,9 @@ void tst_desktopways::script()
     QCOMPARE(first.event, QStringLiteral("start"));
     {
         QSettings s(QStringLiteral("Quorvel"), QStringLiteral("Ferrowisp"));
-        s.setValue(QStringLiteral("geometry"), toRect(first.words.value(0)));
-        s.setValue(QStringLiteral("side"), int(toSide(first.words.value(1))));
-        s.setValue(QStringLiteral("showall"), first.words.value(2) == QLatin1String("whole"));
+        s.setValue(QStringLiteral("geometry"), toRect(first.words.value(2)));
+        s.setValue(QStringLiteral("side"), int(toSide(first.words.value(0))));
+        s.setValue(QStringLiteral("showall"), first.words.value(1) == QLatin1String("whole"));
     }
 
     FakeWindowSystem fake;
@@ -364,8 +362,9 @@ void tst_desktopways::script()
             mouse(g, QEvent::MouseButtonPress, toPoint(w.value(0)), toPoint(after(w, "on")));
         } else if (line.event == QLatin1String("move") || line.event == QLatin1String("release")) {
             const QPoint global = toPoint(w.value(0));
-            mouse(g, line.event == QLatin1String("move") ? QEvent::MouseMove
-                                                         : QEvent::MouseButtonRelease,
+            mouse(g,
+                  line.event == QLatin1String("move") ? QEvent::MouseMove
+                                                      : QEvent::MouseButtonRelease,
                   global, g.mapFromGlobal(global));
         } else if (line.event == QLatin1String("enter")) {
             const QPoint inside(g.width() / 2, g.height() / 2);

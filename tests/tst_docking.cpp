@@ -131,13 +131,11 @@ private slots:
     void foldAndUnfold_data();
     void foldAndUnfold();
     void enterDuringAnimationIsIgnored();
-    void floatingGaugeNeitherFoldsNorUnfolds();
     void tabDraggedOffAndBack();
     void leaveMidUnfoldTurnsRound_data();
     void leaveMidUnfoldTurnsRound();
-    void leaveOnTabDoesNothing();
-    void enterOnExpandedGaugeDoesNothing_data();
-    void enterOnExpandedGaugeDoesNothing();
+    void eventAtEndStateChangesNothing_data();
+    void eventAtEndStateChangesNothing();
     void misplacedGauge();
     void followsScreens_data();
     void followsScreens();
@@ -402,24 +400,6 @@ void tst_docking::enterDuringAnimationIsIgnored()
     QCOMPARE(killer(g)->pos(), QPoint(W - 230, 236));
 }
 
-void tst_docking::floatingGaugeNeitherFoldsNorUnfolds()
-{
-    monitot &g = *gauge;
-    drag(g, QPoint(300, 200));
-    QCOMPARE(side(g), -1);
-
-    for (bool entering : {false, true}) {
-        TestAccess::showall(g) = false;
-        entering ? enter(g) : leave(g);
-        QVERIFY(!running(g));
-        QVERIFY(showall(g));
-        QCOMPARE(g.geometry(), QRect(300, 200, 86, 32));
-    }
-    letAnyAnimationRun();
-    QCOMPARE(g.geometry(), QRect(300, 200, 86, 32));
-    QVERIFY(!log.contains(animationLine(false)));
-}
-
 void tst_docking::tabDraggedOffAndBack()
 {
     monitot &g = *gauge;
@@ -522,49 +502,57 @@ void tst_docking::leaveMidUnfoldTurnsRound()
     }
 }
 
-void tst_docking::leaveOnTabDoesNothing()
-{
-    monitot &g = *gauge;
-    drag(g, QPoint(desktop.width() - 50, 200));
-    leave(g);
-    QVERIFY(finishes(g));
-    const QRect tab(desktop.width() - 18, 200, 18, 32);
-    QCOMPARE(g.geometry(), tab);
-
-    log.clear();
-    leave(g);
-    QVERIFY(!running(g));
-    QVERIFY(!showall(g));
-    letAnyAnimationRun();
-    QCOMPARE(g.geometry(), tab);
-    QCOMPARE(log, QStringList());
-}
-
-void tst_docking::enterOnExpandedGaugeDoesNothing_data()
+// An enter or leave that finds the gauge where it would take it changes
+// nothing: no animation, nothing logged. A floating gauge never folds, nor
+// stays drawn as a tab (a store's leftover) once the pointer comes or goes.
+void tst_docking::eventAtEndStateChangesNothing_data()
 {
     QTest::addColumn<QPoint>("dropped");
-    QTest::addColumn<QRect>("docked");
+    QTest::addColumn<bool>("folded");   // folded into the tab first
+    QTest::addColumn<bool>("drawnTab"); // drawn as a tab before the event
+    QTest::addColumn<bool>("entering");
+    QTest::addColumn<QRect>("stays");
 
     const int W = desktopSize().width();
-    QTest::newRow("right") << QPoint(W - 50, 200) << QRect(W - 86, 200, 86, 32);
-    QTest::newRow("left") << QPoint(-20, 200) << QRect(0, 200, 86, 32);
-    QTest::newRow("top") << QPoint(300, -10) << QRect(300, 0, 86, 32);
+    const QRect floating(300, 200, 86, 32);
+    QTest::newRow("floating, drawn as a tab: leave")
+        << QPoint(300, 200) << false << true << false << floating;
+    QTest::newRow("floating, drawn as a tab: enter")
+        << QPoint(300, 200) << false << true << true << floating;
+    QTest::newRow("right tab: leave")
+        << QPoint(W - 50, 200) << true << false << false << QRect(W - 18, 200, 18, 32);
+    QTest::newRow("right, whole: enter")
+        << QPoint(W - 50, 200) << false << false << true << QRect(W - 86, 200, 86, 32);
+    QTest::newRow("left, whole: enter")
+        << QPoint(-20, 200) << false << false << true << QRect(0, 200, 86, 32);
+    QTest::newRow("top, whole: enter")
+        << QPoint(300, -10) << false << false << true << QRect(300, 0, 86, 32);
 }
 
-void tst_docking::enterOnExpandedGaugeDoesNothing()
+void tst_docking::eventAtEndStateChangesNothing()
 {
     QFETCH(QPoint, dropped);
-    QFETCH(QRect, docked);
+    QFETCH(bool, folded);
+    QFETCH(bool, drawnTab);
+    QFETCH(bool, entering);
+    QFETCH(QRect, stays);
 
     monitot &g = *gauge;
     drag(g, dropped);
-    QCOMPARE(g.geometry(), docked);
+    if (folded) {
+        leave(g);
+        QVERIFY(finishes(g));
+    }
+    QCOMPARE(g.geometry(), stays);
+    const bool whole = !folded;
+    if (drawnTab)
+        TestAccess::showall(g) = false;
     log.clear();
-    enter(g);
+    entering ? enter(g) : leave(g);
     QVERIFY(!running(g));
-    QVERIFY(showall(g));
+    QCOMPARE(showall(g), whole);
     letAnyAnimationRun();
-    QCOMPARE(g.geometry(), docked);
+    QCOMPARE(g.geometry(), stays);
     QCOMPARE(log, QStringList());
 }
 
