@@ -373,6 +373,32 @@ void tst_dockstate::script_data()
                "@50 release 718,518 => click; store; askplace 300",
                "expect floating whole 700,500/86x32",
            };
+    // bspwm (2 px on the window itself): the toolkit may hear of the first
+    // step of an unfold at the corner inside the border. A leave then turns
+    // it round from the place, not 2 px down the edge; a step it has not
+    // heard of is the place itself.
+    QTest::newRow("bspwm: a leave as an unfold begins, the toolkit told of its border")
+        << QStringList{
+               "start right tab 1006,300/18x32",
+               "@0 tick unknown 0,0 window 1008,302/18x32 border 2 =>",
+               "@500 enter => animate 1006,300/18x32 > 938,300/86x32",
+               "@510 leave some 500,500 at 1008,302/18x32 => animate 1006,300/18x32 > "
+               "1006,300/18x32",
+           };
+    QTest::newRow("bspwm: a leave mid-unfold, the step as the program asked for it") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@0 tick unknown 0,0 window 1008,302/18x32 border 2 =>",
+        "@500 enter => animate 1006,300/18x32 > 938,300/86x32",
+        "@570 leave some 500,500 at 970,300/54x32 => animate 970,300/54x32 > "
+        "1006,300/18x32",
+    };
+    // Two reports in a row that agree are a manager's answer; one from the
+    // manager that went and one from the one that came are not.
+    QTest::newRow("a new window manager: its first report is a first sight") << QStringList{
+        "start floating whole 700,500/86x32",  "@0 tick unknown 0,0 window 650,500/86x32 =>",
+        "@500 manager Xfwm4 => type Xfwm4",    "@1000 tick unknown 0,0 window 650,500/86x32 =>",
+        "expect floating whole 700,500/86x32",
+    };
     QTest::newRow("the window type before each map, and for a new manager") << QStringList{
         "start right tab 1006,300/18x32",
         "@0 mapping Openbox => type Openbox",

@@ -66,8 +66,7 @@ QPoint placeCorner(QPoint drawn, int border)
 // has what it draws.
 QRect reportedPlace(const WindowPlace &window)
 {
-    if (window.inner.isNull())
-        return QRect();
+    // A null report stays null: its size is none.
     return QRect(placeCorner(window.inner.topLeft(), window.border), window.inner.size());
 }
 
@@ -94,13 +93,15 @@ QRect onDockLine(Side side, QRect rect, const QRect &edges)
     return rect;
 }
 
-// The place the window at `current` (the toolkit's geometry, the corner of
-// what the gauge draws) was asked for, where no fold or unfold runs.
+// The place the window at `current` (the toolkit's geometry) was asked for.
+// Where the toolkit has heard from a manager that borders the window, its
+// corner is the border inside the place, at whatever size it was given;
+// otherwise (no border, or a fold's own step not yet answered) it is the
+// place itself.
 QRect placeOfDrawn(const DockState &state, const QRect &current)
 {
-    if (!state.moving && current.size() == state.place.size()
-        && placeCorner(current.topLeft(), state.border) == state.place.topLeft())
-        return state.place;
+    if (placeCorner(current.topLeft(), state.border) == state.place.topLeft())
+        return QRect(state.place.topLeft(), current.size());
     return current;
 }
 
