@@ -588,6 +588,8 @@ void monitot::mouseMoveEvent(QMouseEvent *event)
     DockInput input;
     input.kind = DockInput::Move;
     input.global = event->globalPos();
+    input.local = event->pos();
+    input.fromPress = windows->dragFromPress();
     feed(input);
     event->accept();
 }
@@ -601,6 +603,8 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
     input.kind = DockInput::Release;
     input.button = event->button();
     input.global = event->globalPos();
+    input.local = event->pos();
+    input.fromPress = windows->dragFromPress();
     feed(input);
     event->accept();
 }

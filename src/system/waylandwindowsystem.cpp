@@ -1,0 +1,341 @@
+#include "waylandwindowsystem.h"
+
+#include "diagnostics.h"
+
+#include <LayerShellQt/Shell>
+#include <LayerShellQt/Window>
+
+#include <QCursor>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct Offered
+{
+    bool layerShell = false;
+};
+
+void globalAdded(void *data, wl_registry *, uint32_t, const char *interface, uint32_t)
+{
+    if (std::strcmp(interface, "zwlr_layer_shell_v1") == 0)
+        static_cast<Offered *>(data)->layerShell = true;
+}
+
+void globalRemoved(void *, wl_registry *, uint32_t) { }
+
+const wl_registry_listener registryListener = {globalAdded, globalRemoved};
+
+// The output a window at `rect` is on: the one that holds its centre, else
+// the primary.
+QScreen *outputFor(const QRect &rect)
+{
+    if (QScreen *screen = QGuiApplication::screenAt(rect.center()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+// How far `rect` lies from each edge of `output`: a layer surface anchored
+// to all four edges is laid out by exactly these.
+QMargins marginsOn(const QRect &rect, const QRect &output)
+{
+    return QMargins(rect.left() - output.left(), rect.top() - output.top(),
+                    output.right() - rect.right(), output.bottom() - rect.bottom());
+}
+
+// Makes the surface of `window` take its pending state (its margins, its
+// keyboard interactivity) with the buffer it shows.
+void commit(QWindow *window)
+{
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    auto *surface = native ? static_cast<wl_surface *>(
+                        native->nativeResourceForWindow(QByteArrayLiteral("surface"), window))
+                           : nullptr;
+    if (surface)
+        wl_surface_commit(surface);
+}
+
+} // namespace
+
+bool compositorOffersLayerShell()
+{
+    // wl_display_connect() would fall back on "wayland-0": only a session
+    // that names its compositor is asked.
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return false;
+    Offered offered;
+    wl_registry *registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registryListener, &offered);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return offered.layerShell;
+}
+
+bool startLayerShell()
+{
+    // The toolkit fails to make any window at all where the shell
+    // integration it is told to use cannot be loaded.
+    QStringList folders = QString::fromLocal8Bit(qgetenv("QT_PLUGIN_PATH"))
+                              .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    folders.append(QLibraryInfo::location(QLibraryInfo::PluginsPath));
+    const bool plugin = std::any_of(folders.cbegin(), folders.cend(), [](const QString &folder) {
+        return QFileInfo::exists(folder
+                                 + QStringLiteral("/wayland-shell-integration/liblayer-shell.so"));
+    });
+    if (!plugin || !compositorOffersLayerShell())
+        return false;
+    LayerShellQt::Shell::useLayerShell();
+    // Left alone, the toolkit moves each window to the corner of the output
+    // it enters, as no Wayland client learns where its window is: here the
+    // margins put it where the toolkit has it.
+    qputenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1");
+    return true;
+}
+
+WaylandWindowSystem::WaylandWindowSystem(QObject *parent)
+    : WindowSystem(parent)
+{
+    // Every top-level window of the program, the menus and message boxes
+    // included, is a layer surface: each is prepared as it is shown.
+    qApp->installEventFilter(this);
+}
+
+WaylandWindowSystem::~WaylandWindowSystem()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+PointerReport WaylandWindowSystem::pointer()
+{
+    PointerReport report;
+    report.over = onGauge ? PointerReport::OnGauge : PointerReport::OffGauge;
+    report.pos = QCursor::pos();
+    return report;
+}
+
+WindowPlace WaylandWindowSystem::placeOf(WId)
+{
+    // A Wayland client never learns where its surface is; the compositor
+    // puts it where its margins say, which is the toolkit's geometry.
+    return WindowPlace();
+}
+
+WindowSystem::Look WaylandWindowSystem::look(WId, bool withPointer)
+{
+    Look seen;
+    if (withPointer)
+        seen.pointer = pointer();
+    return seen;
+}
+
+QString WaylandWindowSystem::windowManager()
+{
+    return QString();
+}
+
+void WaylandWindowSystem::watchPresses(bool)
+{
+    // The compositor tells no client of presses on another's surface.
+}
+
+void WaylandWindowSystem::keepOffTaskbar(WId)
+{
+    // A layer surface has no taskbar entry.
+}
+
+void WaylandWindowSystem::chooseWindowType(QWindow *window, const QString &)
+{
+    // Called for the gauge alone, before it is shown: it never takes the
+    // keyboard.
+    gauge = window;
+}
+
+WaylandWindowSystem::Role WaylandWindowSystem::roleOf(const QWindow *window) const
+{
+    if (window == gauge)
+        return Role::Gauge;
+    if (window->type() == Qt::Popup)
+        return Role::Menu;
+    if (window->type() == Qt::ToolTip)
+        return Role::Passive;
+    return Role::Keyboard;
+}
+
+void WaylandWindowSystem::prepare(QWindow *window)
+{
+    Surface &surface = surfaces[window];
+    if (!surface.output) {
+        connect(window, &QWindow::xChanged, this, [this, window] { follow(window); });
+        connect(window, &QWindow::yChanged, this, [this, window] { follow(window); });
+        connect(window, &QWindow::widthChanged, this, [this, window] { follow(window); });
+        connect(window, &QWindow::heightChanged, this, [this, window] { follow(window); });
+        connect(window, &QObject::destroyed, this, [this, window] {
+            surfaces.remove(window);
+            keyboardOrder.removeAll(nullptr);
+        });
+    }
+    surface.role = roleOf(window);
+    surface.output = outputFor(window->geometry());
+    surface.margins = marginsOn(window->geometry(), surface.output->geometry());
+    surface.focused = false;
+
+    LayerShellQt::Window *layer = LayerShellQt::Window::get(window);
+    layer->setLayer(LayerShellQt::Window::LayerOverlay);
+    layer->setScope(QStringLiteral("ferrowisp"));
+    layer->setDesiredOutput(surface.output);
+    // Laid out on the whole output, panels or not, as the toolkit counts.
+    layer->setExclusiveZone(-1);
+    layer->setAnchors(LayerShellQt::Window::Anchors(
+        LayerShellQt::Window::AnchorTop | LayerShellQt::Window::AnchorBottom
+        | LayerShellQt::Window::AnchorLeft | LayerShellQt::Window::AnchorRight));
+    layer->setMargins(surface.margins);
+    if (surface.role == Role::Keyboard || surface.role == Role::Menu) {
+        keyboardOrder.removeAll(window);
+        keyboardOrder.append(window);
+        layer->setKeyboardInteractivity(LayerShellQt::Window::KeyboardInteractivityExclusive);
+    } else {
+        layer->setKeyboardInteractivity(LayerShellQt::Window::KeyboardInteractivityNone);
+    }
+    qCDebug(lcFerrowisp).noquote()
+        << waylandSurfaceLine(window->objectName(), window->geometry(), surface.output->name());
+}
+
+void WaylandWindowSystem::follow(QWindow *window)
+{
+    const auto found = surfaces.find(window);
+    if (found == surfaces.end() || !found->output || !window->isVisible())
+        return;
+    Surface &surface = *found;
+    const QRect rect = window->geometry();
+    // A surface stays on the output it was made for: moved onto another once
+    // no button is held (a drag keeps its surface), it is made anew there.
+    QScreen *output = outputFor(rect);
+    if (output != surface.output && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        QPointer<QWindow> again(window);
+        QTimer::singleShot(0, this, [again] {
+            if (!again || !again->isVisible())
+                return;
+            again->hide();
+            again->show();
+        });
+        return;
+    }
+    const QMargins margins = marginsOn(rect, surface.output->geometry());
+    if (margins == surface.margins)
+        return;
+    surface.margins = margins;
+    LayerShellQt::Window::get(window)->setMargins(margins);
+    commit(window);
+    qCDebug(lcFerrowisp).noquote()
+        << waylandSurfaceLine(window->objectName(), rect, surface.output->name());
+}
+
+void WaylandWindowSystem::askKeyboard(QWindow *window)
+{
+    const auto found = surfaces.find(window);
+    if (found == surfaces.end())
+        return;
+    found->focused = false;
+    LayerShellQt::Window::get(window)->setKeyboardInteractivity(
+        LayerShellQt::Window::KeyboardInteractivityExclusive);
+    commit(window);
+}
+
+QWindow *WaylandWindowSystem::keyboardHeir(const QWindow *gone) const
+{
+    for (int i = keyboardOrder.size() - 1; i >= 0; --i) {
+        QWindow *window = keyboardOrder.at(i);
+        if (window && window != gone && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+bool WaylandWindowSystem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWindowType())
+        return WindowSystem::eventFilter(watched, event);
+    auto *window = static_cast<QWindow *>(watched);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!event->spontaneous() && !window->parent())
+            prepare(window);
+        break;
+    case QEvent::Hide:
+        if (!event->spontaneous() && surfaces.contains(window)) {
+            const bool had = window == QGuiApplication::focusWindow();
+            keyboardOrder.removeAll(window);
+            if (window == gauge)
+                onGauge = false;
+            // The compositor hands the keyboard to another client when a
+            // surface that had it goes: the program's window still open
+            // (the process window, when its message box closes) takes it back.
+            if (had) {
+                if (QWindow *heir = keyboardHeir(window))
+                    askKeyboard(heir);
+            }
+        }
+        break;
+    case QEvent::FocusIn: {
+        const auto found = surfaces.find(window);
+        if (found != surfaces.end() && !found->focused
+            && (found->role == Role::Keyboard || found->role == Role::Menu)) {
+            // Had it: from now on a click on another window takes it.
+            found->focused = true;
+            LayerShellQt::Window::get(window)->setKeyboardInteractivity(
+                LayerShellQt::Window::KeyboardInteractivityOnDemand);
+            commit(window);
+        }
+        break;
+    }
+    case QEvent::FocusOut: {
+        // A menu that lost the keyboard was clicked away from: a menu's grab
+        // would have closed it.
+        const auto found = surfaces.find(window);
+        if (found != surfaces.end() && found->role == Role::Menu && found->focused
+            && window->isVisible()) {
+            QPointer<QWindow> menu(window);
+            QTimer::singleShot(0, this, [menu] {
+                if (menu)
+                    menu->close();
+            });
+        }
+        break;
+    }
+    case QEvent::Enter:
+        if (window == gauge)
+            onGauge = true;
+        break;
+    case QEvent::Leave:
+        if (window == gauge)
+            onGauge = false;
+        break;
+    case QEvent::MouseButtonRelease:
+        // A drop onto another output: the surface is made anew there.
+        if (window == gauge)
+            QTimer::singleShot(0, this, [this, window = QPointer<QWindow>(window)] {
+                if (window)
+                    follow(window);
+            });
+        break;
+    default:
+        break;
+    }
+    return WindowSystem::eventFilter(watched, event);
+}
