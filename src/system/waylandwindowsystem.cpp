@@ -252,8 +252,11 @@ void WaylandWindowSystem::askKeyboard(QWindow *window)
     if (found == surfaces.end())
         return;
     found->focused = false;
-    LayerShellQt::Window::get(window)->setKeyboardInteractivity(
-        LayerShellQt::Window::KeyboardInteractivityExclusive);
+    // sway hands the keyboard to an exclusive surface when its state
+    // changes once it is mapped, not as it maps: asked anew each time.
+    LayerShellQt::Window *layer = LayerShellQt::Window::get(window);
+    layer->setKeyboardInteractivity(LayerShellQt::Window::KeyboardInteractivityNone);
+    layer->setKeyboardInteractivity(LayerShellQt::Window::KeyboardInteractivityExclusive);
     commit(window);
 }
 
@@ -314,6 +317,20 @@ bool WaylandWindowSystem::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, this, [menu] {
                 if (menu)
                     menu->close();
+            });
+        }
+        break;
+    }
+    case QEvent::Expose: {
+        // Mapped once its first frame is drawn: a window that takes the
+        // keyboard asks for it then.
+        const auto found = surfaces.find(window);
+        if (found != surfaces.end() && !found->focused && window->isExposed()
+            && (found->role == Role::Keyboard || found->role == Role::Menu)
+            && window != QGuiApplication::focusWindow()) {
+            QTimer::singleShot(0, this, [this, window = QPointer<QWindow>(window)] {
+                if (window && window->isVisible() && window != QGuiApplication::focusWindow())
+                    askKeyboard(window);
             });
         }
         break;
