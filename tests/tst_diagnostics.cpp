@@ -30,6 +30,11 @@ void tst_diagnostics::lines_data()
     QTest::newRow("layer surface, unnamed window")
         << waylandSurfaceLine(QString(), QRect(-4, 0, 18, 32), "HDMI-A-1")
         << "layer surface - at -4,0 18x32 on HDMI-A-1";
+    QTest::newRow("layer surface gone") << waylandSurfaceGoneLine("monitorwindowWindow")
+                                        << "layer surface monitorwindowWindow gone";
+    QTest::newRow("layer surface with the keyboard")
+        << waylandKeyboardLine("monitorwindowWindow")
+        << "layer surface monitorwindowWindow has the keyboard";
     QTest::newRow("shaped") << shapeLine(true) << "window shaped true";
     QTest::newRow("whole") << shapeLine(false) << "window shaped false";
     QTest::newRow("popup above") << popupAboveLine(656)

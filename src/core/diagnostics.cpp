@@ -32,6 +32,18 @@ QString waylandSurfaceLine(const QString &window, const QRect &place, const QStr
         .arg(output);
 }
 
+QString waylandSurfaceGoneLine(const QString &window)
+{
+    return QStringLiteral("layer surface %1 gone")
+        .arg(window.isEmpty() ? QStringLiteral("-") : window);
+}
+
+QString waylandKeyboardLine(const QString &window)
+{
+    return QStringLiteral("layer surface %1 has the keyboard")
+        .arg(window.isEmpty() ? QStringLiteral("-") : window);
+}
+
 QString shapeLine(bool cut)
 {
     return cut ? QStringLiteral("window shaped true") : QStringLiteral("window shaped false");

@@ -10,7 +10,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
 #include <QScreen>
+#include <QSurfaceFormat>
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -65,6 +70,45 @@ void commit(QWindow *window)
     if (surface)
         wl_surface_commit(surface);
 }
+
+// A clear window over a whole output that reports each press on it.
+class PressCatcher : public QRasterWindow
+{
+public:
+    explicit PressCatcher(const std::function<void(int, QPoint)> &report)
+        : report(report)
+    {
+        QSurfaceFormat format;
+        format.setAlphaBufferSize(8);
+        setFormat(format);
+        setFlags(Qt::FramelessWindowHint);
+        setObjectName(QStringLiteral("pressCatcher"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(QPoint(), size()), Qt::transparent);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        // X's numbering, as presses are reported.
+        int button = 0;
+        if (event->button() == Qt::LeftButton)
+            button = 1;
+        else if (event->button() == Qt::MiddleButton)
+            button = 2;
+        else if (event->button() == Qt::RightButton)
+            button = 3;
+        if (button)
+            report(button, event->globalPos());
+    }
+
+private:
+    std::function<void(int, QPoint)> report;
+};
 
 } // namespace
 
@@ -117,6 +161,7 @@ WaylandWindowSystem::WaylandWindowSystem(QObject *parent)
 
 WaylandWindowSystem::~WaylandWindowSystem()
 {
+    qDeleteAll(catchers);
     if (qApp)
         qApp->removeEventFilter(this);
 }
@@ -149,9 +194,26 @@ QString WaylandWindowSystem::windowManager()
     return QString();
 }
 
-void WaylandWindowSystem::watchPresses(bool)
+void WaylandWindowSystem::watchPresses(bool on)
 {
-    // The compositor tells no client of presses on another's surface.
+    catchPresses(on);
+}
+
+void WaylandWindowSystem::catchPresses(bool on)
+{
+    qDeleteAll(catchers);
+    catchers.clear();
+    if (!on)
+        return;
+    const QList<QScreen *> outputs = QGuiApplication::screens();
+    for (QScreen *output : outputs) {
+        auto *catcher =
+            new PressCatcher([this](int button, QPoint pos) { emit pressed(button, pos); });
+        catcher->setScreen(output);
+        catcher->setGeometry(output->geometry());
+        catchers.append(catcher);
+        catcher->show();
+    }
 }
 
 void WaylandWindowSystem::keepOffTaskbar(WId)
@@ -170,6 +232,8 @@ WaylandWindowSystem::Role WaylandWindowSystem::roleOf(const QWindow *window) con
 {
     if (window == gauge)
         return Role::Gauge;
+    if (catchers.contains(const_cast<QWindow *>(window)))
+        return Role::Catcher;
     if (window->type() == Qt::Popup)
         return Role::Menu;
     if (window->type() == Qt::ToolTip)
@@ -196,7 +260,10 @@ void WaylandWindowSystem::prepare(QWindow *window)
     surface.focused = false;
 
     LayerShellQt::Window *layer = LayerShellQt::Window::get(window);
-    layer->setLayer(LayerShellQt::Window::LayerOverlay);
+    // Above every other program's window; a catcher of presses beneath the
+    // program's own.
+    layer->setLayer(surface.role == Role::Catcher ? LayerShellQt::Window::LayerTop
+                                                  : LayerShellQt::Window::LayerOverlay);
     layer->setScope(QStringLiteral("ferrowisp"));
     layer->setDesiredOutput(surface.output);
     // Laid out on the whole output, panels or not, as the toolkit counts.
@@ -282,6 +349,7 @@ bool WaylandWindowSystem::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Hide:
         if (!event->spontaneous() && surfaces.contains(window)) {
+            qCDebug(lcFerrowisp).noquote() << waylandSurfaceGoneLine(window->objectName());
             const bool had = window == QGuiApplication::focusWindow();
             keyboardOrder.removeAll(window);
             if (window == gauge)
@@ -296,6 +364,7 @@ bool WaylandWindowSystem::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusIn: {
+        qCDebug(lcFerrowisp).noquote() << waylandKeyboardLine(window->objectName());
         const auto found = surfaces.find(window);
         if (found != surfaces.end() && !found->focused
             && (found->role == Role::Keyboard || found->role == Role::Menu)) {

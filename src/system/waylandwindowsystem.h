@@ -30,9 +30,11 @@ bool startLayerShell();
 //
 // The compositor tells exactly when the pointer comes onto the gauge and
 // leaves it, and nothing of where it is elsewhere: the pointer report says
-// which of the two it last told. It tells of no press outside the program's
-// windows; a window that takes the keyboard loses it to a click on another
-// window, which closes the process window at the gauge's next tick.
+// which of the two it last told. It tells of no press on another client's
+// window: while presses are watched, a clear surface on the top layer (above
+// every other program's window, below the program's own) covers each
+// output and takes them, so a click elsewhere closes the process window as
+// a menu's grab would (the click itself goes no further).
 class WaylandWindowSystem : public WindowSystem
 {
     Q_OBJECT
@@ -59,6 +61,7 @@ private:
         Keyboard, // takes it when shown, and when clicked
         Menu,     // a menu: takes it when shown, closes when it loses it
         Passive,  // a tooltip
+        Catcher,  // takes the presses beside the program's windows
     };
     struct Surface
     {
@@ -78,7 +81,10 @@ private:
     QWindow *keyboardHeir(const QWindow *gone) const;
     Role roleOf(const QWindow *window) const;
 
+    void catchPresses(bool on);
+
     QPointer<QWindow> gauge;
+    QVector<QWindow *> catchers; // one on each output while presses are watched
     bool onGauge = false;
     QHash<QWindow *, Surface> surfaces;
     QVector<QPointer<QWindow>> keyboardOrder; // shown keyboard windows, oldest first
