@@ -65,8 +65,8 @@ class SwayDesktop(Desktop):
             if self.scale:
                 f.write(f"output * scale {self.scale}\n")
             # The socket sway gives its children, written where the test reads it.
-            f.write(f"exec sh -c 'echo WAYLAND_DISPLAY=$WAYLAND_DISPLAY > {report}.new; "
-                    f"mv {report}.new {report}'\n")
+            f.write(f"exec sh -c 'echo WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=$DISPLAY "
+                    f"> {report}.new; mv {report}.new {report}'\n")
         os.chmod(config, 0o644)
         self.sway = self.spawn(as_user(*NOBODY) + ["sway", "-c", config], "sway",
                                env=self.env(WLR_BACKENDS="x11", WLR_RENDERER="pixman",
@@ -80,7 +80,9 @@ class SwayDesktop(Desktop):
 
         text = wait_until(reported)
         check(text, f"sway reported no socket within {PATIENCE} s")
-        self.wayland = text.split("=", 1)[1]
+        values = dict(re.findall(r"(\w+)=(\S*)", text))
+        self.wayland = values.get("WAYLAND_DISPLAY")
+        self.xwayland = values.get("DISPLAY")  # empty where sway runs no XWayland
         window = wait_until(lambda: re.search(
             r"^\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$",
             self.run(["xwininfo", "-root", "-children"], check_rc=False), re.M))
@@ -89,8 +91,12 @@ class SwayDesktop(Desktop):
         log(f"sway: {self.wayland}, its picture at {self.offset}")
 
     def wayland_env(self, **extra):
+        # As in a sway session: its XWayland's display beside its socket.
         env = self.env(WAYLAND_DISPLAY=self.wayland, XDG_SESSION_TYPE="wayland", **extra)
-        del env["DISPLAY"]  # no X server to fall back on
+        if self.xwayland:
+            env["DISPLAY"] = self.xwayland
+        else:
+            del env["DISPLAY"]
         return env
 
     def picture(self):
