@@ -132,16 +132,19 @@ bool compositorOffersLayerShell()
 
 bool startLayerShell()
 {
-    // The toolkit fails to make any window at all where the shell
-    // integration it is told to use cannot be loaded.
+    // The toolkit ends, or makes no window at all, where the platform or the
+    // shell integration it is told to use cannot be loaded.
     QStringList folders = QString::fromLocal8Bit(qgetenv("QT_PLUGIN_PATH"))
                               .split(QLatin1Char(':'), Qt::SkipEmptyParts);
     folders.append(QLibraryInfo::location(QLibraryInfo::PluginsPath));
-    const bool plugin = std::any_of(folders.cbegin(), folders.cend(), [](const QString &folder) {
-        return QFileInfo::exists(folder
-                                 + QStringLiteral("/wayland-shell-integration/liblayer-shell.so"));
-    });
-    if (!plugin || !compositorOffersLayerShell())
+    const auto installed = [&folders](const QString &plugin) {
+        return std::any_of(folders.cbegin(), folders.cend(), [&plugin](const QString &folder) {
+            return QFileInfo::exists(folder + plugin);
+        });
+    };
+    if (!installed(QStringLiteral("/platforms/libqwayland-generic.so"))
+        || !installed(QStringLiteral("/wayland-shell-integration/liblayer-shell.so"))
+        || !compositorOffersLayerShell())
         return false;
     LayerShellQt::Shell::useLayerShell();
     // Left alone, the toolkit moves each window to the corner of the output
@@ -187,6 +190,14 @@ WindowSystem::Look WaylandWindowSystem::look(WId, bool withPointer)
     if (withPointer)
         seen.pointer = pointer();
     return seen;
+}
+
+bool WaylandWindowSystem::dragFromPress() const
+{
+    // sway (its sessions name its socket in SWAYSOCK) gives the pointer
+    // during a drag from where the surface was at the press; KWin from
+    // where the surface is.
+    return !qEnvironmentVariableIsEmpty("SWAYSOCK");
 }
 
 QString WaylandWindowSystem::windowManager()

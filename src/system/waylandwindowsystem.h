@@ -50,7 +50,7 @@ public:
     void watchPresses(bool on) override;
     void keepOffTaskbar(WId window) override;
     void chooseWindowType(QWindow *window, const QString &manager) override;
-    bool dragFromPress() const override { return true; }
+    bool dragFromPress() const override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -66,6 +66,7 @@ class SwayDesktop(Desktop):
                 f.write(f"output * scale {self.scale}\n")
             # The socket sway gives its children, written where the test reads it.
             f.write(f"exec sh -c 'echo WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=$DISPLAY "
+                    f"SWAYSOCK=$SWAYSOCK "
                     f"> {report}.new; mv {report}.new {report}'\n")
         os.chmod(config, 0o644)
         self.sway = self.spawn(as_user(*NOBODY) + ["sway", "-c", config], "sway",
@@ -83,6 +84,7 @@ class SwayDesktop(Desktop):
         values = dict(re.findall(r"(\w+)=(\S*)", text))
         self.wayland = values.get("WAYLAND_DISPLAY")
         self.xwayland = values.get("DISPLAY")  # empty where sway runs no XWayland
+        self.swaysock = values.get("SWAYSOCK")
         window = wait_until(lambda: re.search(
             r"^\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$",
             self.run(["xwininfo", "-root", "-children"], check_rc=False), re.M))
@@ -91,8 +93,10 @@ class SwayDesktop(Desktop):
         log(f"sway: {self.wayland}, its picture at {self.offset}")
 
     def wayland_env(self, **extra):
-        # As in a sway session: its XWayland's display beside its socket.
-        env = self.env(WAYLAND_DISPLAY=self.wayland, XDG_SESSION_TYPE="wayland", **extra)
+        # As in a sway session: its XWayland's display beside its socket, and
+        # the socket of its IPC, which names sway.
+        env = self.env(WAYLAND_DISPLAY=self.wayland, XDG_SESSION_TYPE="wayland",
+                       SWAYSOCK=self.swaysock, **extra)
         if self.xwayland:
             env["DISPLAY"] = self.xwayland
         else:
