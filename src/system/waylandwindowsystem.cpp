@@ -297,12 +297,13 @@ void WaylandWindowSystem::prepare(QWindow *window)
 void WaylandWindowSystem::follow(QWindow *window)
 {
     const auto found = surfaces.find(window);
-    if (found == surfaces.end() || !found->output || !window->isVisible())
+    if (found == surfaces.end() || !window->isVisible())
         return;
     Surface &surface = *found;
     const QRect rect = window->geometry();
     // A surface stays on the output it was made for: moved onto another once
-    // no button is held (a drag keeps its surface), it is made anew there.
+    // no button is held (a drag keeps its surface), or left where its output
+    // went away, it is made anew there.
     QScreen *output = outputFor(rect);
     if (output != surface.output && QGuiApplication::mouseButtons() == Qt::NoButton) {
         QPointer<QWindow> again(window);
@@ -314,6 +315,8 @@ void WaylandWindowSystem::follow(QWindow *window)
         });
         return;
     }
+    if (!surface.output)
+        return; // its output went, and a button is held: made anew at the release
     const QMargins margins = marginsOn(rect, surface.output->geometry());
     if (margins == surface.margins)
         return;
