@@ -3,6 +3,7 @@
 #include "monitot.h"
 #include "options.h"
 #include "quitsignals.h"
+#include "waylandwindowsystem.h"
 #include "xwindowsystem.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -18,17 +20,27 @@ namespace {
 constexpr int askProcessesMs = 20000;
 
 // A Wayland client can neither place its own window nor keep it above the
-// others, and the gauge must do both: in a Wayland session it runs through
-// the session's X server instead. A platform the user chose is kept (an
-// empty QT_QPA_PLATFORM chooses nothing).
-void preferX11OnWayland()
+// others, and the gauge must do both: where the compositor offers the layer
+// shell (sway, KWin, labwc, ...) its windows are layer surfaces, which can;
+// elsewhere (GNOME) it runs through the session's X server. A platform the
+// user chose is kept (an empty QT_QPA_PLATFORM chooses nothing):
+// QT_QPA_PLATFORM=xcb forces X, =wayland the layer shell where there is one.
+// Whether the windows are layer surfaces.
+bool chooseLayerShell()
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return;
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (!chosen.isEmpty())
+        return chosen.startsWith("wayland") && startLayerShell();
     const bool wayland =
         qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (wayland)
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!wayland)
+        return false;
+    if (startLayerShell()) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        return true;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return false;
 }
 
 } // namespace
@@ -46,7 +58,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 
-    preferX11OnWayland();
+    const bool layerShell = chooseLayerShell();
     // The gauge paints with the raster engine only. Left alone, the xcb
     // platform loads its GLX integration at start-up, which maps the whole
     // OpenGL stack (with a software renderer, LLVM): some 50 MB and 130
@@ -79,10 +91,14 @@ int main(int argc, char **argv)
     // Logout, shutdown and Ctrl+C end the gauge as its menu's quit does.
     const QuitOnSignals quitOnSignals;
 
-    // What the gauge learns of the desktop and asks of it, on the toolkit's
-    // own X connection.
-    XWindowSystem windows;
-    monitot gauge(nullptr, &windows);
+    // What the gauge learns of the desktop and asks of it: the compositor's
+    // layer shell, or the toolkit's own X connection.
+    std::unique_ptr<WindowSystem> windows;
+    if (layerShell)
+        windows = std::make_unique<WaylandWindowSystem>();
+    else
+        windows = std::make_unique<XWindowSystem>();
+    monitot gauge(nullptr, windows.get());
     // Later starts with --processes ask this gauge for its window.
     InstanceChannel channel;
     if (lock.state() == InstanceLock::Held)

@@ -24,6 +24,17 @@ void tst_diagnostics::lines_data()
     QTest::newRow("released off the desktop") << releasedLine(QPoint(-13, -1)) << "-13 -1";
     QTest::newRow("unfolded") << animationLine(true) << "animationfinished true";
     QTest::newRow("folded") << animationLine(false) << "animationfinished false";
+    QTest::newRow("layer surface")
+        << waylandSurfaceLine("monitot", QRect(938, 668, 86, 32), "X11-1")
+        << "layer surface monitot at 938,668 86x32 on X11-1";
+    QTest::newRow("layer surface, unnamed window")
+        << waylandSurfaceLine(QString(), QRect(-4, 0, 18, 32), "HDMI-A-1")
+        << "layer surface - at -4,0 18x32 on HDMI-A-1";
+    QTest::newRow("layer surface gone") << waylandSurfaceGoneLine("monitorwindowWindow")
+                                        << "layer surface monitorwindowWindow gone";
+    QTest::newRow("layer surface with the keyboard")
+        << waylandKeyboardLine("monitorwindowWindow")
+        << "layer surface monitorwindowWindow has the keyboard";
     QTest::newRow("shaped") << shapeLine(true) << "window shaped true";
     QTest::newRow("whole") << shapeLine(false) << "window shaped false";
     QTest::newRow("popup above") << popupAboveLine(656)

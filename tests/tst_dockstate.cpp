@@ -77,6 +77,12 @@ DockInput input(const Line &line, const DockState &state)
     } else {
         qFatal("unknown event: %s", qPrintable(e));
     }
+    // "frompress X,Y": the pointer as sway gives it during a drag, from
+    // where the window's corner was at the press.
+    if (w.contains(QStringLiteral("frompress"))) {
+        in.fromPress = true;
+        in.local = toPoint(after(w, QStringLiteral("frompress")));
+    }
     return in;
 }
 
@@ -209,6 +215,43 @@ void tst_dockstate::script_data()
 {
     QTest::addColumn<QStringList>("lines");
 
+    // sway gives the pointer during a drag from where the surface was at the
+    // press, however far it moved since: the global position the toolkit
+    // makes of it (from where the window is now) runs ahead by every step.
+    QTest::newRow("sway: a drag counted from the press") << QStringList{
+        "start floating whole 938,668/86x32",
+        "@0 press 948,678 on 10,10 =>",
+        "@100 move 910,610 frompress -28,-58 => dragged; place 900,600/86x32",
+        // The pointer at 1000,510; the toolkit makes 962,442 of it.
+        "@200 move 962,442 frompress 62,-158 => place 990,500/86x32",
+        "@300 release 1052,342 frompress 62,-158 => place 938,500/86x32; store; askplace 300",
+        "expect right whole 938,500/86x32",
+    };
+    // Wayland's enter and leave are exact: the leave folds at once, wherever
+    // the toolkit last had the pointer (on the gauge's edge).
+    QTest::newRow("Wayland: a leave folds, an enter unfolds") << QStringList{
+        "start right whole 938,300/86x32",
+        "@0 leave off 938,310 => animate 938,300/86x32 > 1006,300/18x32",
+        "@150 end => store; ask 300",
+        "@450 asked off 938,310 =>",
+        "@1450 tick off 938,310 =>",
+        "expect right tab 1006,300/18x32",
+        "@2000 enter => animate 1006,300/18x32 > 938,300/86x32",
+        "@2150 end => store; ask 300",
+        "@2450 asked on 1010,310 =>",
+        "expect right whole 938,300/86x32",
+    };
+    // A leave during the unfold turns it round; one that came just after its
+    // start, and its end under a pointer that already left, folds once the
+    // unfold ends.
+    QTest::newRow("Wayland: the pointer left during the unfold") << QStringList{
+        "start right tab 1006,300/18x32",
+        "@0 enter => animate 1006,300/18x32 > 938,300/86x32",
+        "@150 end => store; ask 300",
+        "@450 asked off 900,310 => animate 938,300/86x32 > 1006,300/18x32",
+        "@600 end => store",
+        "expect right tab 1006,300/18x32",
+    };
     // openbox moves the frame before it resizes the window in it: while the
     // tab unfolds, a leave comes with the pointer still over the gauge, and
     // an enter when the window has grown under it.

@@ -55,6 +55,12 @@ void tst_pointerrules::pointerLeft_data()
         << PointerReport::Unknown << QPoint(500, 10) << top << false << false;
     QTest::newRow("no answer, outside")
         << PointerReport::Unknown << QPoint(500, 400) << top << true << false;
+    // Wayland: the compositor's leave is exact, and the toolkit's last
+    // position, on the gauge's edge, decides nothing.
+    QTest::newRow("Wayland, left, last seen on the edge")
+        << PointerReport::OffGauge << QPoint(500, 31) << top << true << false;
+    QTest::newRow("Wayland, still on the gauge, outside the place believed")
+        << PointerReport::OnGauge << QPoint(500, 200) << top << false << false;
 }
 
 void tst_pointerrules::pointerLeft()
@@ -108,6 +114,16 @@ void tst_pointerrules::followPointer_data()
         << PointerReport::Unknown << QPoint(1015, 405) << rightTab << true << stay;
     QTest::newRow("no answer, unfolded")
         << PointerReport::Unknown << QPoint(500, 405) << right << false << stay;
+    // Wayland: an enter or leave that came during a fold or unfold is
+    // followed once it ends, whatever the last position says.
+    QTest::newRow("Wayland, tab, pointer came on during the fold")
+        << PointerReport::OnGauge << QPoint(1000, 405) << rightTab << true << int(Settle::Unfold);
+    QTest::newRow("Wayland, unfolded, left during the unfold")
+        << PointerReport::OffGauge << QPoint(940, 405) << right << false << int(Settle::Fold);
+    QTest::newRow("Wayland, unfolded, on it")
+        << PointerReport::OnGauge << QPoint(980, 405) << right << false << stay;
+    QTest::newRow("Wayland, tab, off it")
+        << PointerReport::OffGauge << QPoint(1015, 405) << rightTab << true << stay;
 }
 
 void tst_pointerrules::followPointer()

@@ -21,6 +21,29 @@ QString releasedLine(QPoint pos)
     return QStringLiteral("%1 %2").arg(pos.x()).arg(pos.y());
 }
 
+QString waylandSurfaceLine(const QString &window, const QRect &place, const QString &output)
+{
+    return QStringLiteral("layer surface %1 at %2,%3 %4x%5 on %6")
+        .arg(window.isEmpty() ? QStringLiteral("-") : window)
+        .arg(place.x())
+        .arg(place.y())
+        .arg(place.width())
+        .arg(place.height())
+        .arg(output);
+}
+
+QString waylandSurfaceGoneLine(const QString &window)
+{
+    return QStringLiteral("layer surface %1 gone")
+        .arg(window.isEmpty() ? QStringLiteral("-") : window);
+}
+
+QString waylandKeyboardLine(const QString &window)
+{
+    return QStringLiteral("layer surface %1 has the keyboard")
+        .arg(window.isEmpty() ? QStringLiteral("-") : window);
+}
+
 QString shapeLine(bool cut)
 {
     return cut ? QStringLiteral("window shaped true") : QStringLiteral("window shaped false");

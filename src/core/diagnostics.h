@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,15 @@ QString animationLine(bool showall);
 // true", no compositing manager runs) or whole ("window shaped false").
 QString shapeLine(bool cut);
 
+// Tests read it: a window of the program laid out as a Wayland layer
+// surface at `place` (logical pixels) of the output `output`, as it is shown
+// and each time it moves: "layer surface monitot at 938,668 86x32 on X11-1".
+QString waylandSurfaceLine(const QString &window, const QRect &place, const QString &output);
+// Tests read it: that window hidden, "layer surface monitorwindowWindow gone".
+QString waylandSurfaceGoneLine(const QString &window);
+// Tests read it: that window got the keyboard, "layer surface
+// monitorwindowWindow has the keyboard".
+QString waylandKeyboardLine(const QString &window);
 // Tests read it: the process window opens above the gauge, its top at `y`,
 // because there is no room for it below.
 QString popupAboveLine(int y);

@@ -276,6 +276,13 @@ void follow(DockState &state, const DockInput &input, Commands &out)
     out.append(command(DockCommand::Store));
 }
 
+// Where the pointer is on the desktop during a drag: from where the gauge's
+// corner was at the press where the window system counts from there.
+QPoint pointerOf(const DockState &state, const DockInput &input)
+{
+    return input.fromPress && state.held ? state.heldAt + input.local : input.global;
+}
+
 void endAnimation(DockState &state, qint64 now, Commands &out)
 {
     state.moving = false;
@@ -339,6 +346,7 @@ DockStep step(DockState state, const DockInput &input)
         state.held = true;
         state.dragged = false;
         state.grab = input.global - state.place.topLeft();
+        state.heldAt = state.place.topLeft();
         break;
     }
     case DockInput::Move:
@@ -348,7 +356,7 @@ DockStep step(DockState state, const DockInput &input)
             break;
         if (!state.dragged)
             out.append(command(DockCommand::Dragged));
-        state.place.moveTopLeft(input.global - state.grab);
+        state.place.moveTopLeft(pointerOf(state, input) - state.grab);
         state.dragged = true;
         out.append(placeAt(state.place));
         break;
@@ -357,15 +365,16 @@ DockStep step(DockState state, const DockInput &input)
             break;
         const bool click = !state.dragged;
         // A drop lands where the pointer left it, less where it took hold.
+        const QPoint pointer = pointerOf(state, input);
         if (state.held && state.dragged)
-            state.place.moveTopLeft(input.global - state.grab);
+            state.place.moveTopLeft(pointer - state.grab);
         state.held = false;
         state.dragged = false;
         // Docked where the frame the user sees reaches the edge, and so
         // never with part of it off the screen; a drop partly off every
         // monitor or over a panel is pulled into the free area of the
         // monitor the pointer is on.
-        const Drop drop = landAt(state.screens, state.place, input.global, state.frame);
+        const Drop drop = landAt(state.screens, state.place, pointer, state.frame);
         state.side = drop.side;
         if (drop.pos != state.place.topLeft()) {
             state.place.moveTopLeft(drop.pos);

@@ -49,6 +49,7 @@ struct DockState
     bool held = false;        // the left button went down on the gauge
     bool dragged = false;     // and the gauge moved since
     QPoint grab;              // where the gauge was taken, from its corner
+    QPoint heldAt;            // and where its corner was then
     int border = 0;           // the border last reported around the window
     QMargins frame;           // and how far what is seen reaches beyond the place
     int placeChecks = 0;      // reports of the place still to be asked for
@@ -88,7 +89,7 @@ struct DockInput
     int button = 0;           // Press, Release: Qt's button
     bool buttonsHeld = false; // any mouse button is down
     QPoint global;            // the pointer on the desktop
-    QPoint local;             // the pointer on the window (Press, Enter)
+    QPoint local;             // the pointer on the window (Press, Enter; see fromPress)
     bool inside = true;       // Enter: the pointer is within the gauge as it is believed
     PointerReport pointer;    // Leave, Asked, Tick
     bool cut = false;         // the window is cut to what the gauge draws
@@ -98,6 +99,11 @@ struct DockInput
     bool popupShown = false;  // Release: the process window is open
     ScreenLayout screens;     // ScreensChanged
     QString manager;          // ManagerChanged, Mapping
+    // Move, Release: the window system gives the pointer during a drag in
+    // `local`, from where the window's corner was at the press (sway keeps
+    // the press's coordinates through the implicit grab, however far the
+    // window moved since), not on the desktop.
+    bool fromPress = false;
 };
 
 struct DockCommand

@@ -2,8 +2,10 @@
 
 bool pointerLeft(const PointerReport &report, const QRect &gauge)
 {
-    if (report.over == PointerReport::NoWindow)
+    if (report.over == PointerReport::NoWindow || report.over == PointerReport::OffGauge)
         return true;
+    if (report.over == PointerReport::OnGauge)
+        return false;
     return !gauge.contains(report.pos);
 }
 

@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QVector>
 
-// What the X server says about the pointer at one moment.
+// What the window system says about the pointer at one moment.
 struct PointerReport
 {
     enum Over {
@@ -12,6 +12,11 @@ struct PointerReport
         NoWindow,   // over no top-level X window: the bare root, or, under
                     // XWayland, somewhere X cannot see (a Wayland window)
         SomeWindow, // over a top-level X window, maybe the gauge's own
+        // A Wayland compositor tells exactly when the pointer comes onto the
+        // gauge's surface and when it leaves it, and never where it is
+        // elsewhere: which of the two it told last.
+        OnGauge,
+        OffGauge,
     };
     Over over = Unknown;
     QPoint pos; // desktop coordinates; stale where `over` is NoWindow

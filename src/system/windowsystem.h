@@ -13,8 +13,9 @@ class QWindow;
 // What the gauge learns from and asks of the window system, apart from what
 // the toolkit's own events bring: where the pointer is, where the window
 // really is, presses anywhere on the desktop, the window's states and the
-// window manager that runs. The program hands the gauge the X one; tests a
-// scripted one.
+// window manager that runs. The program hands the gauge the X one, or the
+// Wayland one where the compositor offers the layer shell; tests a scripted
+// one.
 class WindowSystem : public QObject
 {
     Q_OBJECT
@@ -53,6 +54,12 @@ public:
     // Chooses the window type of `window` that lets it stand flush with
     // every screen edge under the window manager `manager`.
     virtual void chooseWindowType(QWindow *window, const QString &manager) = 0;
+
+    // Whether, while a button is held on a window, the pointer comes from
+    // where the window was at the press (sway's implicit grab) rather than
+    // from where it is now: the toolkit's position on the desktop is then
+    // wrong once the window has moved.
+    virtual bool dragFromPress() const { return false; }
 
 signals:
     // Button `button` (X's numbering: 1 left, 2 middle, 3 right, 4 to 7 the

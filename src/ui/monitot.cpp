@@ -587,6 +587,8 @@ void monitot::mouseMoveEvent(QMouseEvent *event)
     DockInput input;
     input.kind = DockInput::Move;
     input.global = event->globalPos();
+    input.local = event->pos();
+    input.fromPress = windows->dragFromPress();
     feed(input);
     event->accept();
 }
@@ -597,6 +599,8 @@ void monitot::mouseReleaseEvent(QMouseEvent *event)
     input.kind = DockInput::Release;
     input.button = event->button();
     input.global = event->globalPos();
+    input.local = event->pos();
+    input.fromPress = windows->dragFromPress();
     feed(input);
     setCursor(dock.held ? Qt::ClosedHandCursor : Qt::ArrowCursor);
     event->accept();

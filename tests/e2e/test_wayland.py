@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""In a Wayland session (weston's headless compositor beside Xvfb) the gauge
-runs through X, where it can place itself and stay on top; a platform the
-user chose is kept."""
+"""In a Wayland session whose compositor offers no layer shell (weston's
+headless compositor beside Xvfb) the gauge runs through X, where it can place
+itself and stay on top; a platform the user chose is kept."""
 
 import glob
 import os
@@ -47,7 +47,10 @@ def test_wayland_session_runs_on_x():
 
         g = Gauge(d, extra_env=session)
         g.wait_geometry((1024 - 100, 768 - 100, GAUGE_W, GAUGE_H))
-        check("wl_display" not in g.log(), "the gauge spoke to the Wayland compositor")
+        # It asks the compositor's registry whether it offers the layer shell
+        # (weston does not), and makes no surface there.
+        check("wl_registry@" in g.log(), "the gauge never asked the compositor what it offers")
+        check("create_surface" not in g.log(), "the gauge made a surface on the Wayland compositor")
         d.end(g.proc)
 
         # The user's own choice stands: on Wayland, no X window appears.

@@ -83,6 +83,10 @@ inline PointerReport::Over toOver(const QString &text)
         return PointerReport::SomeWindow;
     if (text == QLatin1String("unknown"))
         return PointerReport::Unknown;
+    if (text == QLatin1String("on"))
+        return PointerReport::OnGauge;
+    if (text == QLatin1String("off"))
+        return PointerReport::OffGauge;
     qFatal("not a pointer report: %s", qPrintable(text));
     return PointerReport::Unknown;
 }

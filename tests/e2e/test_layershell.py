@@ -1,0 +1,360 @@
+#!/usr/bin/env python3
+"""The gauge as a native Wayland client on sway, which offers the layer
+shell: sway runs nested on an Xvfb (its X11 backend, the software renderer)
+as an ordinary user, as it refuses root, and the gauge runs as that user on
+it. The pointer and the keyboard are the outer server's (xdotool there).
+
+A layer surface has no X window to ask: what is checked is what the outer
+screenshot shows and what the gauge logs of its surfaces ("layer surface
+monitotWindow at 924,668 86x32 on X11-1", "layer surface
+monitorwindowWindow gone").
+
+Skipped (status 77), naming the Debian packages, where sway, weston-terminal
+(the other window), Qt's Wayland platform or its layer-shell plugin is
+missing.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+from desktop import (Desktop, Failure, GAUGE_H, GAUGE_W, PATIENCE, POPUP_H, POPUP_W, TAB,
+                     TICKS_LINE, as_user, check, log, wait_until)
+
+SKIP = 77
+W, H = 1024, 768  # sway's output on its X11 backend
+OUTER_W, OUTER_H = 1280, 1024
+NOBODY = (65534, 65534)
+GREY = (128, 128, 128)
+AWAY = (300, 400)
+PLUGINS = "/usr/lib/x86_64-linux-gnu/qt5/plugins"
+NEEDS = {
+    "sway": "sway",
+    "swaybg": "swaybg",
+    "weston-terminal": "weston",
+    f"{PLUGINS}/platforms/libqwayland-generic.so": "qtwayland5",
+    f"{PLUGINS}/wayland-shell-integration/liblayer-shell.so": "layer-shell-qt",
+}
+SURFACE = re.compile(r"^ferrowisp: layer surface (\S+) at (-?\d+),(-?\d+) (\d+)x(\d+) on (\S+)$", re.M)
+
+
+def missing():
+    return sorted({package for program, package in NEEDS.items()
+                   if not (os.path.exists(program) if program.startswith("/")
+                           else shutil.which(program))})
+
+
+class SwayDesktop(Desktop):
+    """An Xvfb with sway nested on it, run as nobody; `scale` is its
+    output's. Programs run on sway (`wayland`); the pointer, the keyboard
+    and the screenshots are the outer server's, sway's picture at `offset`."""
+
+    def __init__(self, name, scale=None):
+        self.scale = scale
+        super().__init__(OUTER_W, OUTER_H, name, session=SwayDesktop._start_sway)
+
+    def _start_sway(self):
+        self.hand_over(*NOBODY)
+        report = os.path.join(self.runtime, "session.env")
+        config = os.path.join(self.root, "sway.conf")
+        with open(config, "w") as f:
+            f.write("output * bg #808080 solid_color\n")
+            if self.scale:
+                f.write(f"output * scale {self.scale}\n")
+            # The socket sway gives its children, written where the test reads it.
+            f.write(f"exec sh -c 'echo WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=$DISPLAY "
+                    f"SWAYSOCK=$SWAYSOCK "
+                    f"> {report}.new; mv {report}.new {report}'\n")
+        os.chmod(config, 0o644)
+        self.sway = self.spawn(as_user(*NOBODY) + ["sway", "-c", config], "sway",
+                               env=self.env(WLR_BACKENDS="x11", WLR_RENDERER="pixman",
+                                            WLR_NO_HARDWARE_CURSORS="1"),
+                               stdout=subprocess.DEVNULL,
+                               stderr=open(os.path.join(self.root, "sway.log"), "w"))
+
+        def reported():
+            check(self.sway.poll() is None, f"sway ended with {self.sway.returncode}")
+            return os.path.exists(report) and open(report).read().strip()
+
+        text = wait_until(reported)
+        check(text, f"sway reported no socket within {PATIENCE} s")
+        values = dict(re.findall(r"(\w+)=(\S*)", text))
+        self.wayland = values.get("WAYLAND_DISPLAY")
+        self.xwayland = values.get("DISPLAY")  # empty where sway runs no XWayland
+        self.swaysock = values.get("SWAYSOCK")
+        window = wait_until(lambda: re.search(
+            r"^\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$",
+            self.run(["xwininfo", "-root", "-children"], check_rc=False), re.M))
+        check(window, "sway shows no window on the outer server")
+        self.offset = (int(window.group(3)), int(window.group(4)))
+        log(f"sway: {self.wayland}, its picture at {self.offset}")
+
+    def wayland_env(self, **extra):
+        # As in a sway session: its XWayland's display beside its socket, and
+        # the socket of its IPC, which names sway.
+        env = self.env(WAYLAND_DISPLAY=self.wayland, XDG_SESSION_TYPE="wayland",
+                       SWAYSOCK=self.swaysock, **extra)
+        if self.xwayland:
+            env["DISPLAY"] = self.xwayland
+        else:
+            del env["DISPLAY"]
+        return env
+
+    def picture(self):
+        """What sway shows, in its own (physical) pixels."""
+        return self.screenshot().crop(*self.offset, W, H)
+
+    def spawn_client(self, args, label, **kwargs):
+        return self.spawn(as_user(*NOBODY) + args, label, env=self.wayland_env(), **kwargs)
+
+
+class LayerGauge:
+    """The real binary on sway, as nobody."""
+
+    def __init__(self, d, extra_env=None):
+        self.d = d
+        self.log_path = os.path.join(d.root, f"ferrowisp-{len(d.procs)}.log")
+        binary = os.environ.get("FERROWISP_BINARY") or sys.exit("FERROWISP_BINARY is not set")
+        self.proc = d.spawn(as_user(*NOBODY) + [binary], "ferrowisp",
+                            env=d.wayland_env(**(extra_env or {})),
+                            stdout=subprocess.DEVNULL, stderr=open(self.log_path, "w"))
+        check(wait_until(lambda: self.surfaces("monitotWindow")),
+              f"the gauge made no layer surface; log:\n{self.log()}")
+
+    def log(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def diagnostics(self):
+        """The program's own debug lines, without the category's prefix."""
+        prefix = "ferrowisp: "
+        return "\n".join(line[len(prefix):] for line in self.log().splitlines()
+                         if line.startswith(prefix))
+
+    def surfaces(self, name):
+        """Where the window `name` was laid out, each time, as logged."""
+        self.alive()
+        return [tuple(map(int, m.group(2, 3, 4, 5))) for m in SURFACE.finditer(self.log())
+                if m.group(1) == name]
+
+    def alive(self):
+        check(self.proc.poll() is None, f"ferrowisp ended with {self.proc.returncode}")
+
+    def geometry(self):
+        found = self.surfaces("monitotWindow")
+        return found[-1] if found else None
+
+    def wait_geometry(self, expected):
+        expected = tuple(expected)
+        if not wait_until(lambda: self.geometry() == expected):
+            raise Failure(f"gauge at {self.geometry()}, expected {expected}")
+
+    def hover(self, x, y, expected):
+        self.d.move(x, y)
+        self.wait_geometry(expected)
+
+    def drag(self, pointer):
+        """Takes the gauge 10 px into it and lets it go at `pointer`."""
+        x, y, _, _ = self.geometry()
+        self.d.drag((x + 10, y + 10), pointer, steps=8)
+
+    def has_keyboard(self, name):
+        """Whether the window `name` has the keyboard, as last logged."""
+        text = self.log()
+        got = text.rfind(f"layer surface {name} has the keyboard")
+        others = [m.start() for m in re.finditer(r"layer surface \S+ has the keyboard", text)]
+        return got >= 0 and got == others[-1] and got > text.rfind(f"layer surface {name} gone")
+
+    def popup_shown(self):
+        """The process window's place while it is shown, else None."""
+        text = self.log()
+        shown = [m for m in SURFACE.finditer(text) if m.group(1) == "monitorwindowWindow"]
+        gone = text.rfind("layer surface monitorwindowWindow gone")
+        if not shown or gone > shown[-1].start():
+            return None
+        return tuple(map(int, shown[-1].group(2, 3, 4, 5)))
+
+
+def light(colour):
+    return all(c >= 200 for c in colour)
+
+
+def near(a, b, tolerance=12):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def drawn_whole(d, rect, scale=1.0):
+    """The screen shows the unfolded gauge at `rect` (logical pixels): its
+    light panel to the right of the ball, grey beyond its right edge."""
+    x, y, w, h = rect
+
+    def seen():
+        picture = d.picture()
+        panel = picture.pixel(int((x + w - 12) * scale), int((y + h // 2) * scale))
+        return light(panel)
+
+    return wait_until(seen)
+
+
+def scenario(d):
+    g = LayerGauge(d)
+    first = (W - 100, H - 100, GAUGE_W, GAUGE_H)
+    g.wait_geometry(first)
+    check(drawn_whole(d, first), "the screen does not show the gauge at its first place")
+    log("ok   first place, drawn there")
+
+    # Another program's window: sway tiles it over the whole output.
+    terminal = d.spawn_client(["weston-terminal"], "weston-terminal",
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check(wait_until(lambda: not near(d.picture().pixel(*AWAY), GREY)),
+          "weston-terminal did not appear")
+    check(drawn_whole(d, first), "the gauge is not shown above the other window")
+    log("ok   above another window")
+
+    g.drag((500, 300))
+    g.wait_geometry((490, 290, GAUGE_W, GAUGE_H))
+    check(drawn_whole(d, (490, 290, GAUGE_W, GAUGE_H)), "the screen does not show the drop")
+    log("ok   dragged and dropped where dropped")
+
+    for title, pointer, docked, tab in (
+            ("top", (510, 5), (500, 0, GAUGE_W, GAUGE_H), (500, 0, GAUGE_H, TAB)),
+            ("left", (5, 300), (0, 290, GAUGE_W, GAUGE_H), (0, 290, TAB, GAUGE_H)),
+            ("right", (W - GAUGE_W + 15, 400), (W - GAUGE_W, 390, GAUGE_W, GAUGE_H),
+             (W - TAB, 390, TAB, GAUGE_H))):
+        g.drag(pointer)
+        g.wait_geometry(docked)
+        g.hover(*AWAY, tab)
+        g.hover(tab[0] + tab[2] // 2, tab[1] + tab[3] // 2, docked)
+        check(drawn_whole(d, docked), f"the screen does not show the gauge docked {title}")
+        log(f"ok   docked {title}, folded on leave, unfolded on enter")
+    right = (W - GAUGE_W, 390, GAUGE_W, GAUGE_H)
+    right_tab = (W - TAB, 390, TAB, GAUGE_H)
+
+    def unfold():
+        """The gauge unfolded with the pointer on it, from its tab if the
+        pointer left it."""
+        if g.geometry() != right:
+            g.hover(right_tab[0] + TAB // 2, right_tab[1] + GAUGE_H // 2, right)
+        d.move(right[0] + GAUGE_W // 2, right[1] + GAUGE_H // 2)
+
+    def open_popup():
+        unfold()
+        d.click(right[0] + GAUGE_W // 2, right[1] + GAUGE_H // 2)
+        place = wait_until(g.popup_shown)
+        check(place, "a click on the gauge opened no process window")
+        return place
+
+    place = open_popup()
+    check(place[2:] == (POPUP_W, POPUP_H), f"the process window is {place[2:]}")
+    check(0 <= place[0] and place[0] + place[2] <= W and 0 <= place[1]
+          and place[1] + place[3] <= H, f"the process window at {place} leaves the output")
+    check(not overlap(place, right), f"the process window at {place} covers the gauge")
+    # Its header is green, over the terminal's dark background.
+    header = (place[0] + 100, place[1] + 5)
+    check(wait_until(lambda: (lambda c: c[1] > c[0] + 30)(d.picture().pixel(*header))),
+          "the screen does not show the process window where it was laid out")
+    log(f"ok   the process window beside the gauge at {place}")
+
+    # The keyboard: the table's keys tick a row (each tick logs the list).
+    check(wait_until(lambda: g.has_keyboard("monitorwindowWindow")),
+          f"the process window did not get the keyboard; log:\n{g.log()}")
+    before = len(TICKS_LINE.findall(g.diagnostics()))
+    d.key("Up")
+    d.key("space")
+    check(wait_until(lambda: len(TICKS_LINE.findall(g.diagnostics())) > before),
+          f"the process window's table did not take its keys; log:\n{g.log()}")
+    d.key("space")  # untick: nothing is killed here
+    log("ok   the process window takes the keyboard")
+
+    d.click(*AWAY)
+    check(wait_until(lambda: not g.popup_shown()),
+          "a click on another window left the process window open")
+    log("ok   a click on another window closes the process window")
+
+    open_popup()
+    unfold()
+    d.click(right[0] + GAUGE_W // 2, right[1] + GAUGE_H // 2)
+    check(wait_until(lambda: not g.popup_shown()), "the gauge's second click left it open")
+    log("ok   the gauge's click closes it")
+
+    # The context menu at the pointer, its own small surface.
+    unfold()
+    pointer = (right[0] + GAUGE_W // 2, right[1] + GAUGE_H // 2)
+    menus = len(g.surfaces("QMenuClassWindow"))
+    d.click(*pointer, button=3)
+    check(wait_until(lambda: len(g.surfaces("QMenuClassWindow")) > menus),
+          "a right click opened no menu")
+    mx, my, mw, mh = g.surfaces("QMenuClassWindow")[-1]
+    check(mw < W // 2 and mh < H // 2, f"the menu is {mw}x{mh}: not a menu's size")
+    check(abs(mx - pointer[0]) <= mw and abs(my - pointer[1]) <= mh,
+          f"the menu at {mx},{my} is not at the pointer {pointer}")
+    d.key("Down", "Down", "Return")
+    try:
+        status = g.proc.wait(PATIENCE)
+    except subprocess.TimeoutExpired:
+        raise Failure("ferrowisp did not end after 退出 from its menu")
+    check(status == 0, f"quitting from the menu ended with {status}")
+    log("ok   context menu at the pointer, quit")
+
+    again = LayerGauge(d)
+    again.wait_geometry(right)
+    check(drawn_whole(d, right), "the restarted gauge is not shown where it was")
+    again.hover(*AWAY, right_tab)
+    d.end(again.proc)
+    again = LayerGauge(d)
+    again.wait_geometry(right_tab)
+    d.end(again.proc)
+    log("ok   restart restores the place, docked and folded")
+    d.end(terminal)
+
+
+def scaled(d):
+    """At scale 1.5 the output is 683x512 logical pixels: the first place is
+    counted in those, and the screen shows the gauge there, 1.5 times as
+    large."""
+    lw, lh = int(W / 1.5), int(H / 1.5)  # sway rounds down
+    g = LayerGauge(d)
+    first = (lw - 100, lh - 100, GAUGE_W, GAUGE_H)
+    g.wait_geometry(first)
+    check(drawn_whole(d, first, 1.5), "the screen does not show the gauge at scale 1.5")
+    d.end(g.proc)
+
+
+def main():
+    lacking = missing()
+    if lacking:
+        log(f"not installed: {', '.join(lacking)} (Debian packages)")
+        sys.exit(SKIP)
+    if os.geteuid() != 0:
+        log("not root: sway and the gauge run as nobody")
+        sys.exit(SKIP)
+    t0 = time.monotonic()
+    failed = False
+    for name, run, scale in (("layershell", scenario, None), ("layershell-scale", scaled, "1.5")):
+        try:
+            with SwayDesktop(name, scale) as d:
+                run(d)
+        except Exception as error:
+            log(f"FAIL {name}: {type(error).__name__}: {error}")
+            failed = True
+        else:
+            log(f"PASS {name} ({time.monotonic() - t0:.1f} s)")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    import signal
+
+    def stop(signum, _frame):
+        raise SystemExit(128 + signum)
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    main()
