@@ -117,9 +117,9 @@ void tst_pointerrules::followPointer_data()
     // Wayland: an enter or leave that came during a fold or unfold is
     // followed once it ends, whatever the last position says.
     QTest::newRow("Wayland, tab, pointer came on during the fold")
-        << PointerReport::OnGauge << QPoint(1000, 405) << rightTab << true << int(Settle::Unfold);
+        << PointerReport::OnGauge << QPoint(1000, 405) << rightTab << true << int(Follow::Unfold);
     QTest::newRow("Wayland, unfolded, left during the unfold")
-        << PointerReport::OffGauge << QPoint(940, 405) << right << false << int(Settle::Fold);
+        << PointerReport::OffGauge << QPoint(940, 405) << right << false << int(Follow::Fold);
     QTest::newRow("Wayland, unfolded, on it")
         << PointerReport::OnGauge << QPoint(980, 405) << right << false << stay;
     QTest::newRow("Wayland, tab, off it")
