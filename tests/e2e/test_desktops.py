@@ -290,7 +290,7 @@ def start_kwin_wayland(d):
 # its own windows; unseen_rest: after a restart XWayland keeps reporting the
 # pointer over the gauge once it has gone; unmanaged: the user's rule for the
 # gauge leaves its windows to themselves, and the manager names none of them
-# active.
+# active; desktop_menu: a click on the bare desktop opens the manager's menu.
 DESKTOPS = {
     "openbox": (start_openbox, {"openbox": "openbox"}),
     "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
@@ -332,7 +332,7 @@ DESKTOPS = {
                                               "plasma-desktop",
                                           "dbus-daemon": "dbus-daemon"}, {"scale": 1.5}),
     "enlightenment": (start_enlightenment, {"enlightenment_start": "enlightenment",
-                                            "dbus-daemon": "dbus-daemon"}),
+                                            "dbus-daemon": "dbus-daemon"}, {"desktop_menu": True}),
 }
 
 
@@ -395,7 +395,8 @@ def drop_on_bottom_panel(d, g, area):
     check(wait_until(lambda: place in g.stored()), f"the place it landed is not stored:\n{g.stored()}")
 
 
-def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unmanaged=False):
+def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unmanaged=False,
+             desktop_menu=False):
     steps = Steps(d, name)
     area = d.work_area()
     left, top, right = area[0], area[1], area[0] + area[2]
@@ -576,6 +577,10 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
                        "a click on the compositor's background reaches no X client")
     elif bare_desktop:
         closed_by("a click on the bare desktop closes the process window", AWAY)
+        if desktop_menu:
+            # The click opened the manager's menu, which holds the pointer
+            # and takes the next click to close: a person closes it first.
+            d.key("Escape")
     else:
         log("no bare desktop here: the other window covers it")
     closed_by("a click on another window closes the process window", on_other)
