@@ -661,8 +661,12 @@ void monitorwindow::moveEvent(QMoveEvent *event)
     // Enlightenment maps a newly shown window as if it had its title bar
     // above the place asked for, then leaves the bar off: the window shows
     // 18 px too high, over the gauge. It is asked once more, as the window
-    // now stands; a manager that moves it on again has the last word.
-    if (!placechecked && isVisible() && event->pos() != askedplace) {
+    // now stands; a manager that moves it on again has the last word. One
+    // that puts it in a frame of its own (herbstluftwm's, with a title)
+    // places it by its own rule, and is left to it: moved, the window would
+    // leave its frame.
+    if (!placechecked && isVisible() && event->pos() != askedplace
+        && frameGeometry().topLeft() == event->pos()) {
         placechecked = true;
         qCDebug(lcFerrowisp).noquote()
             << QStringLiteral(
