@@ -161,6 +161,17 @@ def _system_bus(d):
     return {"DBUS_SYSTEM_BUS_ADDRESS": system_bus} if system_bus else {}
 
 
+def _panels_settled(d, what):
+    """Waits for the free area to hold still: a panel may grow by a pixel or
+    two once its applets have drawn (mate-panel's top one went from 24 to
+    25 px)."""
+    def settled():
+        area = d.work_area()
+        return holds(lambda: d.work_area() == area, 2)
+
+    check(wait_until(settled), f"{what} kept changing the free area: {d.work_area()}")
+
+
 def start_cinnamon(d):
     d.start_bus()
     d.spawn(["cinnamon", "--replace"], "cinnamon",
@@ -168,6 +179,7 @@ def start_cinnamon(d):
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "cinnamon.log"), "w"))
     d.wait_wm("cinnamon")
     check(wait_until(lambda: d.work_area()[3] < H), "Cinnamon's panel did not take the bottom edge")
+    _panels_settled(d, "Cinnamon's panel")
 
 
 def start_mate(d):
@@ -180,6 +192,7 @@ def start_mate(d):
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "mate-panel.log"), "w"))
     check(wait_until(lambda: d.work_area()[1] > 0 and d.work_area()[3] < H - d.work_area()[1]),
           "MATE's panels did not take the top and bottom edges")
+    _panels_settled(d, "MATE's panels")
 
 
 def start_lxqt(d):
@@ -189,6 +202,7 @@ def start_lxqt(d):
     d.spawn(["lxqt-panel"], "lxqt-panel", env=d.env(XDG_CURRENT_DESKTOP="LXQt"),
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "lxqt-panel.log"), "w"))
     check(wait_until(lambda: d.work_area()[3] < H), "lxqt-panel did not take the bottom edge")
+    _panels_settled(d, "lxqt-panel")
 
 
 def start_lxde(d):
@@ -197,6 +211,7 @@ def start_lxde(d):
     d.spawn(["lxpanel"], "lxpanel", env=d.env(XDG_CURRENT_DESKTOP="LXDE"),
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "lxpanel.log"), "w"))
     check(wait_until(lambda: d.work_area()[3] < H), "lxpanel did not take the bottom edge")
+    _panels_settled(d, "lxpanel")
 
 
 def start_plasma_x11(d):
@@ -206,6 +221,7 @@ def start_plasma_x11(d):
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "plasmashell.log"), "w"))
     check(wait_until(lambda: d.work_area()[3] < d.height, timeout=2 * PATIENCE),
           "Plasma's panel did not take the bottom edge")
+    _panels_settled(d, "Plasma's panel")
 
 
 def start_enlightenment(d):
