@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -306,6 +307,8 @@ void monitorwindow::carryout(const PopupCommand &command)
 {
     switch (command.kind) {
     case PopupCommand::Place:
+        askedplace = command.at;
+        placechecked = false;
         move(command.at);
         break;
     case PopupCommand::Refresh:
@@ -469,6 +472,7 @@ void monitorwindow::hideEvent(QHideEvent *event)
     // window would be found only by chance.
     if (!event->spontaneous())
         closekillmessage();
+    placechecked = true;
     QWidget::hideEvent(event);
 }
 
@@ -657,8 +661,34 @@ void monitorwindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void monitorwindow::moveEvent(QMoveEvent *event)
+{
+    // Enlightenment maps a newly shown window as if it had its title bar
+    // above the place asked for, then leaves the bar off: the window shows
+    // 18 px too high, over the gauge. It is asked once more, as the window
+    // now stands; a manager that moves it on again has the last word. One
+    // that puts it in a frame of its own (herbstluftwm's, with a title)
+    // places it by its own rule, and is left to it: moved, the window would
+    // leave its frame.
+    if (!placechecked && isVisible() && event->pos() != askedplace
+        && frameGeometry().topLeft() == event->pos()) {
+        placechecked = true;
+        qCDebug(lcFerrowisp).noquote()
+            << QStringLiteral(
+                   "process window moved by the window manager to %1,%2: asked again for %3,%4")
+                   .arg(event->pos().x())
+                   .arg(event->pos().y())
+                   .arg(askedplace.x())
+                   .arg(askedplace.y());
+        move(askedplace);
+    }
+    QWidget::moveEvent(event);
+}
+
 void monitorwindow::mousePressEvent(QMouseEvent *event)
 {
+    // The user's own drag moves it from now on.
+    placechecked = true;
     PopupInput input;
     input.kind = PopupInput::Used;
     feed(input);

@@ -54,6 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -86,6 +87,10 @@ private:
 
     Ui_monitorwindow *ui;
     QPoint dragoffset;
+    // Where the window was last opened, while the window manager may still
+    // move it from there on its own (until the user takes hold of it).
+    QPoint askedplace;
+    bool placechecked = true;
     QTimer *timer;
     QTimer *focustimer; // a take-back of the keyboard, made from the event loop
     ToolProcess *process;

@@ -12,46 +12,24 @@ edge.
 Skipped (status 77), naming the package, where the manager is missing.
 """
 
-import os
-import shutil
-import subprocess
 import sys
 
 from desktop import Desktop, Gauge, GAUGE_H, GAUGE_W, TAB, check, log, main, wait_until
+from managers import start_awesome, start_bspwm, start_herbstluftwm
 from test_desktops import AWAY, DESKTOPS, SKIP, H, W, grey_background, missing
 
 
-def start(d, name, ready=None):
-    """Starts the manager with the settings it ships with (for awesome and
-    herbstluftwm the system's own; bspwm has none outside its examples), and
-    waits for it and, where given, for ready() (its start-up script ran)."""
-    d.spawn([name], name, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(d.root, f"{name}.log"), "w"))
-    d.wait_wm(name)
-    if ready:
-        check(wait_until(ready), f"{name}'s start-up script did not run")
-    grey_background(d)
+def _shipped(start):
+    """A manager's start as it ships, without the user's rule, on the grey
+    desktop."""
+    def session(d):
+        start(d, rule=False)
+        grey_background(d)
+    return session
 
 
-def start_awesome(d):
-    start(d, "awesome")
-
-
-def start_bspwm(d):
-    rc = os.path.join(d.config, "bspwm", "bspwmrc")
-    os.makedirs(os.path.dirname(rc))
-    shutil.copy("/usr/share/doc/bspwm/examples/bspwmrc", rc)
-    os.chmod(rc, 0o755)
-    # The example's last rule: the script has run.
-    start(d, "bspwm", lambda: "Gimp" in d.run(["bspc", "rule", "-l"], check_rc=False))
-
-
-def start_herbstluftwm(d):
-    start(d, "herbstluftwm",
-          lambda: "floatplacement" in d.run(["herbstclient", "list_rules"], check_rc=False))
-
-
-STARTS = {"awesome": start_awesome, "bspwm": start_bspwm, "herbstluftwm": start_herbstluftwm}
+STARTS = {"awesome": _shipped(start_awesome), "bspwm": _shipped(start_bspwm),
+          "herbstluftwm": _shipped(start_herbstluftwm)}
 
 
 def still(g):

@@ -22,6 +22,7 @@ import time
 from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, GREY, PATIENCE, TAB, check,
                      grey_background, hog_ready, holds, log, near, start_hog, start_openbox,
                      wait_until)
+from managers import start_awesome, start_bspwm, start_herbstluftwm
 
 SKIP = 77
 W, H = 1024, 768
@@ -150,56 +151,92 @@ def start_gnome_shell(d):
     check(wait_until(desktop_shown, step=0.5), "GNOME Shell's overview did not give way to the desktop")
 
 
-# The rule the README gives a user of each tiling manager, added to the
-# settings the manager ships with.
-AWESOME_RULE = ('    { rule = { class = "ferrowisp" }, properties = { border_width = 0, '
-                'placement = awful.placement.no_offscreen } },\n')
+def _system_bus(d):
+    """The system bus a desktop's shell asks for its login manager: the
+    machine's, or where there is none (a container) the session bus, which
+    stands in for it."""
+    system_bus = os.environ.get("DBUS_SYSTEM_BUS_ADDRESS")
+    if not system_bus and not os.path.exists("/run/dbus/system_bus_socket"):
+        system_bus = d.extra_env["DBUS_SESSION_BUS_ADDRESS"]
+    return {"DBUS_SYSTEM_BUS_ADDRESS": system_bus} if system_bus else {}
 
 
-def start_awesome(d):
-    shipped = open("/etc/xdg/awesome/rc.lua").read()
-    # Last among the rules: a later rule wins over the one for all windows.
-    marker = "    -- Floating clients."
-    check(marker in shipped, "awesome's rc.lua has no rule for floating clients to put the rule before")
-    os.makedirs(os.path.join(d.config, "awesome"))
-    # No wallpaper of its theme's: the desktop's grey shows instead.
-    theme = 'beautiful.init(gears.filesystem.get_themes_dir() .. "default/theme.lua")\n'
-    check(theme in shipped, "awesome's rc.lua sets no theme to take the wallpaper from")
-    with open(os.path.join(d.config, "awesome", "rc.lua"), "w") as out:
-        out.write(shipped.replace(marker, AWESOME_RULE + marker, 1)
-                  .replace(theme, theme + "beautiful.wallpaper = nil\n", 1))
-    d.spawn(["awesome"], "awesome", stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(d.root, "awesome.log"), "w"))
-    d.wait_wm("awesome")
+def _panels_settled(d, what):
+    """Waits for the free area to hold still: a panel may grow by a pixel or
+    two once its applets have drawn (mate-panel's top one went from 24 to
+    25 px)."""
+    def settled():
+        area = d.work_area()
+        return holds(lambda: d.work_area() == area, 2)
+
+    check(wait_until(settled), f"{what} kept changing the free area: {d.work_area()}")
 
 
-def _start_with_script(d, manager, shipped, script, rule, rules_listed):
-    """Starts a manager whose settings are a shell script it runs at start-up
-    (`script` under the config folder): the one it ships (`shipped`) with
-    the user's `rule` added last. The script runs beside the manager, so the
-    rule is waited for (`rules_listed` shows it) as a person's session has
-    it before anything else starts."""
-    path = os.path.join(d.config, manager, script)
-    os.makedirs(os.path.dirname(path))
-    with open(path, "w") as out:
-        out.write(open(shipped).read())
-        out.write(f"\n{rule}\n")
-    os.chmod(path, 0o755)
-    d.spawn([manager], manager, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(d.root, f"{manager}.log"), "w"))
-    d.wait_wm(manager)
-    check(wait_until(lambda: "ferrowisp" in d.run(rules_listed, check_rc=False)),
-          f"{manager}'s {script} did not add the rule")
+def start_cinnamon(d):
+    d.start_bus()
+    d.spawn(["cinnamon", "--replace"], "cinnamon",
+            env=d.env(XDG_CURRENT_DESKTOP="X-Cinnamon", XDG_SESSION_TYPE="x11", **_system_bus(d)),
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "cinnamon.log"), "w"))
+    d.wait_wm("cinnamon")
+    check(wait_until(lambda: d.work_area()[3] < H), "Cinnamon's panel did not take the bottom edge")
+    _panels_settled(d, "Cinnamon's panel")
 
 
-def start_bspwm(d):
-    _start_with_script(d, "bspwm", "/usr/share/doc/bspwm/examples/bspwmrc", "bspwmrc",
-                       "bspc rule -a ferrowisp border=off state=floating", ["bspc", "rule", "-l"])
+def start_mate(d):
+    d.start_bus()
+    d.spawn(["marco", "--sm-disable", "--replace"], "marco", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "marco.log"), "w"))
+    d.wait_wm("marco")
+    # Its default layout: a panel along the top and one along the bottom.
+    d.spawn(["mate-panel"], "mate-panel", env=d.env(XDG_CURRENT_DESKTOP="MATE"),
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "mate-panel.log"), "w"))
+    check(wait_until(lambda: d.work_area()[1] > 0 and d.work_area()[3] < H - d.work_area()[1]),
+          "MATE's panels did not take the top and bottom edges")
+    _panels_settled(d, "MATE's panels")
 
 
-def start_herbstluftwm(d):
-    _start_with_script(d, "herbstluftwm", "/etc/xdg/herbstluftwm/autostart", "autostart",
-                       "hc rule class=ferrowisp manage=off", ["herbstclient", "list_rules"])
+def start_lxqt(d):
+    start_openbox(d)
+    d.start_bus()
+    # Its shipped settings: one panel along the bottom.
+    d.spawn(["lxqt-panel"], "lxqt-panel", env=d.env(XDG_CURRENT_DESKTOP="LXQt"),
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "lxqt-panel.log"), "w"))
+    check(wait_until(lambda: d.work_area()[3] < H), "lxqt-panel did not take the bottom edge")
+    _panels_settled(d, "lxqt-panel")
+
+
+def start_lxde(d):
+    start_openbox(d)
+    # Its shipped profile: one panel along the bottom.
+    d.spawn(["lxpanel"], "lxpanel", env=d.env(XDG_CURRENT_DESKTOP="LXDE"),
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "lxpanel.log"), "w"))
+    check(wait_until(lambda: d.work_area()[3] < H), "lxpanel did not take the bottom edge")
+    _panels_settled(d, "lxpanel")
+
+
+def start_plasma_x11(d):
+    start_kwin_x11(d)
+    d.spawn(["plasmashell", "--no-respawn"], "plasmashell",
+            env=d.env(XDG_CURRENT_DESKTOP="KDE", KDE_FULL_SESSION="true", KDE_SESSION_VERSION="5"),
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "plasmashell.log"), "w"))
+    check(wait_until(lambda: d.work_area()[3] < d.height, timeout=2 * PATIENCE),
+          "Plasma's panel did not take the bottom edge")
+    _panels_settled(d, "Plasma's panel")
+
+
+def start_enlightenment(d):
+    d.start_bus()
+    # The "standard" profile a new user picks in the first-start wizard,
+    # which would otherwise ask for it (and a language, a keyboard...)
+    # first; the shipped profile.cfg names the profile "default".
+    shipped = "/usr/share/enlightenment/data/config"
+    mine = os.path.join(d.home, ".e", "e", "config")
+    os.makedirs(mine)
+    shutil.copy(os.path.join(shipped, "profile.cfg"), mine)
+    shutil.copytree(os.path.join(shipped, "standard"), os.path.join(mine, "default"))
+    d.spawn(["enlightenment_start"], "enlightenment", stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(d.root, "enlightenment.log"), "w"))
+    d.wait_wm("enlightenment")
 
 
 def _reporter(d):
@@ -269,7 +306,7 @@ def start_kwin_wayland(d):
 # its own windows; unseen_rest: after a restart XWayland keeps reporting the
 # pointer over the gauge once it has gone; unmanaged: the user's rule for the
 # gauge leaves its windows to themselves, and the manager names none of them
-# active.
+# active; desktop_menu: a click on the bare desktop opens the manager's menu.
 DESKTOPS = {
     "openbox": (start_openbox, {"openbox": "openbox"}),
     "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
@@ -297,6 +334,21 @@ DESKTOPS = {
     "kwin_wayland": (start_kwin_wayland, {"kwin_wayland": "kwin-wayland", "Xwayland": "xwayland",
                                           "dbus-daemon": "dbus-daemon"}, {"wayland": True,
                                                                             "unseen_rest": True}),
+    "cinnamon": (start_cinnamon, {"cinnamon": "cinnamon", "dbus-daemon": "dbus-daemon"}),
+    "mate": (start_mate, {"marco": "marco", "mate-panel": "mate-panel", "dbus-daemon": "dbus-daemon"}),
+    "lxqt": (start_lxqt, {"openbox": "openbox", "lxqt-panel": "lxqt-panel",
+                          "dbus-daemon": "dbus-daemon"}),
+    "lxde": (start_lxde, {"openbox": "openbox", "lxpanel": "lxpanel"}),
+    "plasma_x11": (start_plasma_x11, {"kwin_x11": "kwin-x11", "plasmashell": "plasma-workspace",
+                                      "/usr/share/plasma/layout-templates/org.kde.plasma.desktop.defaultPanel":
+                                          "plasma-desktop",
+                                      "dbus-daemon": "dbus-daemon"}),
+    "plasma_x11_150": (start_plasma_x11, {"kwin_x11": "kwin-x11", "plasmashell": "plasma-workspace",
+                                          "/usr/share/plasma/layout-templates/org.kde.plasma.desktop.defaultPanel":
+                                              "plasma-desktop",
+                                          "dbus-daemon": "dbus-daemon"}, {"scale": 1.5}),
+    "enlightenment": (start_enlightenment, {"enlightenment_start": "enlightenment",
+                                            "dbus-daemon": "dbus-daemon"}, {"desktop_menu": True}),
 }
 
 
@@ -343,7 +395,24 @@ def overlap(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unmanaged=False):
+def drop_on_bottom_panel(d, g, area):
+    """Let go over the middle of the bottom panel, taken 10 px into the
+    gauge: it lands just above the panel, in the free area, where the
+    pointer left it across, stays there through the window manager's answer
+    and the gauge's own checks of its place, and is stored there."""
+    ax, ay, aw, ah = area
+    bottom = ay + ah
+    x, y, w, h = g.geometry()
+    g.grab_and_drop((412, (bottom + d.height) // 2))
+    landed = (402, bottom - h, w, h)
+    g.wait_geometry(landed)
+    check(holds(lambda: g.geometry() == landed, 2.5), f"the gauge went on from {landed} to {g.geometry()}")
+    place = f"@Rect(402 {bottom - h} {w} {h})"
+    check(wait_until(lambda: place in g.stored()), f"the place it landed is not stored:\n{g.stored()}")
+
+
+def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unmanaged=False,
+             desktop_menu=False):
     steps = Steps(d, name)
     area = d.work_area()
     left, top, right = area[0], area[1], area[0] + area[2]
@@ -446,6 +515,11 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
          (500, top, GAUGE_W, GAUGE_H), (500, top, GAUGE_H, TAB))
     dock("dock left, fold, unfold", (left + 5, 300),
          (left, 290, GAUGE_W, GAUGE_H), (left, 290, TAB, GAUGE_H))
+    if area[1] + area[3] < H:
+        steps.run("a drop onto the bottom panel lands above it, and stays",
+                  lambda: drop_on_bottom_panel(d, g, area), go_on=True)
+    else:
+        log("no panel holds the bottom edge: no drop onto it")
     right_docked = (right - GAUGE_W, 390, GAUGE_W, GAUGE_H)
     right_tab = (right - TAB, 390, TAB, GAUGE_H)
     # The rest starts from the right dock.
@@ -519,6 +593,10 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
                        "a click on the compositor's background reaches no X client")
     elif bare_desktop:
         closed_by("a click on the bare desktop closes the process window", AWAY)
+        if desktop_menu:
+            # The click opened the manager's menu, which holds the pointer
+            # and takes the next click to close: a person closes it first.
+            d.key("Escape")
     else:
         log("no bare desktop here: the other window covers it")
     closed_by("a click on another window closes the process window", on_other)
@@ -684,6 +762,58 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
         raise Failure("; ".join(steps.failed))
 
 
+def scaled_scenario(d, name, scale, folds=6):
+    """The gauge at a fractional scale per screen, as Plasma sets one
+    (QT_SCREEN_SCALE_FACTORS, for every program of the session): docked at
+    the right edge, it folds and unfolds `folds` times, whole and as a tab
+    flush with the edge each time and at the same height; then dropped onto
+    the bottom panel it lands above it. Sizes here are the screen's pixels:
+    the gauge's and its tab's, scaled."""
+    steps = Steps(d, name)
+    area = d.work_area()
+    right = area[0] + area[2]
+    w, h, tab = round(GAUGE_W * scale), round(GAUGE_H * scale), round(TAB * scale)
+    log(f"free area {area}, the gauge {w}x{h}, its tab {tab} wide")
+    g = Gauge(d)
+    check(wait_until(g._still_geometry), f"the gauge did not come to rest: {g.geometry()}")
+    state = {}
+
+    def dock_right():
+        g.grab_and_drop((right - w + 15, d.height // 2))
+        found = wait_until(lambda: (lambda p: p if p and p[0] + p[2] == right and p[2:] == (w, h)
+                                    else None)(g._still_geometry()))
+        check(found, f"not docked flush with the right edge {right}: {g.geometry()}, {w}x{h} expected")
+        state["docked"] = found
+
+    steps.run("dock right", dock_right)
+    x, y = state["docked"][:2]
+    away = (area[0] + 300, area[1] + 300)
+
+    def fold_and_unfold():
+        for turn in range(1, folds + 1):
+            g.hover(*away, (right - tab, y, tab, h))
+            g.hover(right - tab // 2, y + h // 2, (x, y, w, h))
+            log(f"fold and unfold {turn}: the tab and the gauge flush with {right}")
+
+    steps.run(f"fold and unfold {folds} times, flush with the edge", fold_and_unfold, go_on=True)
+
+    def drop_on_panel():
+        bottom = area[1] + area[3]
+        g.grab_and_drop((area[0] + 412, (bottom + d.height) // 2))
+        landed = wait_until(lambda: (lambda p: p if p and p[1] + p[3] == bottom and p[2:] == (w, h)
+                                     else None)(g._still_geometry()))
+        check(landed, f"not landed on the panel's edge {bottom}: {g.geometry()}")
+        check(inside(landed, area), f"the gauge at {landed} leaves the free area {area}")
+        check(holds(lambda: g.geometry() == landed, 2.5),
+              f"the gauge went on from {landed} to {g.geometry()}")
+
+    if area[1] + area[3] < d.height:
+        steps.run("a drop onto the bottom panel lands above it, and stays", drop_on_panel, go_on=True)
+    d.shoot(name)
+    if steps.failed:
+        raise Failure("; ".join(steps.failed))
+
+
 class MatrixDesktop(Desktop):
     def shoot(self, name):
         folder = os.environ.get("FERROWISP_SHOTS")
@@ -703,7 +833,7 @@ def main(name):
     if name not in DESKTOPS:
         sys.exit(f"usage: test_desktops.py {'|'.join(DESKTOPS)}")
     session, needs, *rest = DESKTOPS[name]
-    expect = rest[0] if rest else {}
+    expect = dict(rest[0]) if rest else {}
     lacking = missing(needs)
     if lacking:
         log(f"{name}: not installed: {', '.join(lacking)} (Debian package{'s' if len(lacking) > 1 else ''})")
@@ -715,9 +845,23 @@ def main(name):
         # So that the gauge's corners show what is behind them.
         grey_background(d)
 
+    scale = expect.pop("scale", None)
+    if scale:
+        session_of_all = grey_session
+
+        def grey_session(d):
+            # What the session sets for every program in it, the gauge too.
+            d.extra_env["QT_SCREEN_SCALE_FACTORS"] = str(scale)
+            session_of_all(d)
+
     try:
-        with MatrixDesktop(W, H, f"desk-{name}", session=grey_session) as d:
-            scenario(d, name, **expect)
+        if scale:
+            with MatrixDesktop(round(W * scale), round(H * scale), f"desk-{name}",
+                               session=grey_session) as d:
+                scaled_scenario(d, name, scale)
+        else:
+            with MatrixDesktop(W, H, f"desk-{name}", session=grey_session) as d:
+                scenario(d, name, **expect)
     except Exception as error:
         log(f"FAIL {name}: {type(error).__name__}: {error} ({time.monotonic() - t0:.1f} s)")
         sys.exit(1)
