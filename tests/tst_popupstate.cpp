@@ -10,7 +10,8 @@
 // active window is the program's, or not) | focus popup|gauge|own|elsewhere
 // (the keyboard went there) | used (a key or button in the window) |
 // killed N refused N [accessible] | read (the kill's box closed by its user) |
-// refreshed (the table filled anew).
+// refreshed (the table filled anew) | moved X,Y [framed] (the shown window is
+// now at X,Y; the window manager drew a frame around it).
 // Commands: place X,Y, refresh (now), refresh MS (after MS), show, activate,
 // takefocus, takefocus later, table, hide, box, cancel (a take-back not made
 // yet).
@@ -62,6 +63,10 @@ PopupInput input(const QStringList &w)
         in.kind = PopupInput::BoxRead;
     } else if (e == QLatin1String("refreshed")) {
         in.kind = PopupInput::Refreshed;
+    } else if (e == QLatin1String("moved")) {
+        in.kind = PopupInput::Moved;
+        in.at = toPoint(w.value(1));
+        in.framed = w.contains(QStringLiteral("framed"));
     } else {
         qFatal("unknown event: %s", qPrintable(e));
     }
@@ -140,6 +145,32 @@ void tst_popupstate::script_data()
         "outside 1 520,310 own 500,300/86x32 =>",
         "outside 4 100,100 own 500,300/86x32 =>",
         "outside 3 100,100 own 500,300/86x32 => hide",
+    };
+
+    // Enlightenment maps the window as if it had a title bar above the
+    // place asked for, then leaves the bar off: 18 px up, over the gauge.
+    QTest::newRow("enlightenment: moved as it opens, asked back once") << QStringList{
+        "click 794,426 => place 794,426; refresh; show; activate",
+        "moved 794,426 =>",
+        "moved 794,408 => place 794,426",
+        "moved 794,426 =>",
+        // A manager that moves it on again has the last word.
+        "moved 794,408 =>",
+        "click 794,426 => hide",
+        // Opened again, its first move is undone again.
+        "asked 794,426 => place 794,426; refresh; show; takefocus",
+        "moved 700,400 => place 794,426",
+    };
+    QTest::newRow("moved by the user, or in a frame of the manager's: left there") << QStringList{
+        "click 794,426 => place 794,426; refresh; show; activate",
+        // herbstluftwm's frame places the window by its own rule.
+        "moved 800,440 framed =>",
+        // The user takes hold of it and drags it.
+        "used => cancel",
+        "moved 700,300 =>",
+        "close => hide",
+        // A closed window's move (a pending one, as it hid) is nothing.
+        "moved 10,10 =>",
     };
 
     // The refresh: while the window shows, each one done asks for the next.

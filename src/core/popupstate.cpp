@@ -86,6 +86,8 @@ PopupStep step(PopupState state, const PopupInput &input)
     case PopupInput::Asked:
         if (!state.shown) {
             state.shown = true;
+            state.placedAt = input.at;
+            state.placeKept = true;
             out.append(command(PopupCommand::Place, input.at));
             out.append(refreshAfter(0));
             out.append(command(PopupCommand::Show));
@@ -104,6 +106,8 @@ PopupStep step(PopupState state, const PopupInput &input)
     case PopupInput::Used:
         // Where the keyboard goes from now on is the user's doing.
         state.backFromGauge = state.backFromOther = false;
+        // And where the window goes (a drag of it).
+        state.placeKept = false;
         out.append(command(PopupCommand::CancelTakeFocus));
         break;
     case PopupInput::Killed:
@@ -116,6 +120,14 @@ PopupStep step(PopupState state, const PopupInput &input)
         // the next opening, which fills it again.
         if (state.shown)
             out.append(refreshAfter(popupRefreshMs));
+        break;
+    case PopupInput::Moved:
+        // A framed window is placed by the frame's rule: moved, it would
+        // leave its frame.
+        if (state.placeKept && !input.framed && input.at != state.placedAt) {
+            state.placeKept = false;
+            out.append(command(PopupCommand::Place, state.placedAt));
+        }
         break;
     case PopupInput::BoxRead:
         if (!state.shown)

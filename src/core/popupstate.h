@@ -13,7 +13,11 @@
 //    key of the desktop): placed beside the gauge, refreshed, shown, and
 //    asked for the keyboard; asked for while open, it is asked for the
 //    keyboard again. While it shows, each refresh done asks for the next
-//    one a while later; closed, it refreshes no more.
+//    one a while later; closed, it refreshes no more. The first time the
+//    window manager moves the unframed window away from that place, before
+//    the user presses in it, it is asked back there once (Enlightenment
+//    maps it 18 px up, over the gauge); a manager that moves it on again
+//    has the last word.
 // 2. It closes on a second click on the gauge, a drag of the gauge, Escape
 //    or ×, a press of a button outside every window of the program, and at
 //    a tick of the gauge that finds none of the program's windows active
@@ -44,6 +48,8 @@ struct PopupState
     // and once from another program, until the window is used.
     bool backFromGauge = false;
     bool backFromOther = false;
+    QPoint placedAt;        // where it was opened
+    bool placeKept = false; // a window manager's move from there is undone once
 };
 
 // Which window has the keyboard, as the program sees it.
@@ -68,9 +74,11 @@ struct PopupInput
         Killed,       // a kill ended `killed` processes and left `refused`
         BoxRead,      // the kill's box was closed by its user
         Refreshed,    // the table was filled anew
+        Moved,        // the shown window is now at `at`
     };
     Kind kind = Tick;
-    QPoint at;                      // Clicked, Asked: where the window opens
+    QPoint at;                      // Clicked, Asked: where the window opens; Moved
+    bool framed = false;            // Moved: the window manager framed the window
     int button = 0;                 // PressOutside: X's numbering
     QPoint global;                  // PressOutside: on the desktop
     QVector<QRect> own;             // PressOutside: the program's windows

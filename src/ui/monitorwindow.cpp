@@ -307,8 +307,14 @@ void monitorwindow::carryout(const PopupCommand &command)
 {
     switch (command.kind) {
     case PopupCommand::Place:
-        askedplace = command.at;
-        placechecked = false;
+        if (isVisible())
+            qCDebug(lcFerrowisp).noquote()
+                << QStringLiteral("process window moved by the window manager to %1,%2: "
+                                  "asked again for %3,%4")
+                       .arg(pos().x())
+                       .arg(pos().y())
+                       .arg(command.at.x())
+                       .arg(command.at.y());
         move(command.at);
         break;
     case PopupCommand::Refresh:
@@ -472,7 +478,6 @@ void monitorwindow::hideEvent(QHideEvent *event)
     // window would be found only by chance.
     if (!event->spontaneous())
         closekillmessage();
-    placechecked = true;
     QWidget::hideEvent(event);
 }
 
@@ -663,32 +668,21 @@ void monitorwindow::showEvent(QShowEvent *event)
 
 void monitorwindow::moveEvent(QMoveEvent *event)
 {
-    // Enlightenment maps a newly shown window as if it had its title bar
-    // above the place asked for, then leaves the bar off: the window shows
-    // 18 px too high, over the gauge. It is asked once more, as the window
-    // now stands; a manager that moves it on again has the last word. One
-    // that puts it in a frame of its own (herbstluftwm's, with a title)
-    // places it by its own rule, and is left to it: moved, the window would
-    // leave its frame.
-    if (!placechecked && isVisible() && event->pos() != askedplace
-        && frameGeometry().topLeft() == event->pos()) {
-        placechecked = true;
-        qCDebug(lcFerrowisp).noquote()
-            << QStringLiteral(
-                   "process window moved by the window manager to %1,%2: asked again for %3,%4")
-                   .arg(event->pos().x())
-                   .arg(event->pos().y())
-                   .arg(askedplace.x())
-                   .arg(askedplace.y());
-        move(askedplace);
+    // Only a shown window is moved by the window manager; the pending move
+    // of a hidden one comes as it shows, at the place asked for.
+    if (isVisible()) {
+        PopupInput input;
+        input.kind = PopupInput::Moved;
+        input.at = event->pos();
+        // A window manager's frame around it (herbstluftwm's, with a title).
+        input.framed = frameGeometry().topLeft() != event->pos();
+        feed(input);
     }
     QWidget::moveEvent(event);
 }
 
 void monitorwindow::mousePressEvent(QMouseEvent *event)
 {
-    // The user's own drag moves it from now on.
-    placechecked = true;
     PopupInput input;
     input.kind = PopupInput::Used;
     feed(input);

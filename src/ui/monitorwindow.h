@@ -87,10 +87,6 @@ private:
 
     Ui_monitorwindow *ui;
     QPoint dragoffset;
-    // Where the window was last opened, while the window manager may still
-    // move it from there on its own (until the user takes hold of it).
-    QPoint askedplace;
-    bool placechecked = true;
     QTimer *timer;
     QTimer *focustimer; // a take-back of the keyboard, made from the event loop
     ToolProcess *process;
