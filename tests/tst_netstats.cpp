@@ -103,14 +103,18 @@ void tst_netstats::totalsOfRealOutput_data()
     QTest::newRow("virtual functions")
         << "net-sriov-pf-16vf-ip6x.txt" << qint64(225778) << qint64(670348);
     // iproute2 4.x, a space after each figure; ppp0 and tun0 not counted.
-    QTest::newRow("iproute2 4.x")
-        << "net-insights-ip4x-ppp-tun-virbr.trailing-spaces-restored.txt" << qint64(217310132)
-        << qint64(1112955101);
+    QTest::newRow("iproute2 4.x") << "net-insights-ip4x-ppp-tun-virbr.trailing-spaces-restored.txt"
+                                  << qint64(217310132) << qint64(1112955101);
     // Figures of hundreds of GB in wider columns.
-    QTest::newRow("wide columns")
-        << "net-unraid-bond-ip6x-wide.txt" << qint64(356100617109) << qint64(770979210777);
+    QTest::newRow("wide columns") << "net-unraid-bond-ip6x-wide.txt" << qint64(356100617109)
+                                  << qint64(770979210777);
     // link-netns, altname lines, macvlan, tun and tap, all at zero.
-    QTest::newRow("altnames and link-netns") << "net-ns-devices-ip6.1.txt" << qint64(0) << qint64(0);
+    QTest::newRow("altnames and link-netns")
+        << "net-ns-devices-ip6.1.txt" << qint64(0) << qint64(0);
+    // An LTE modem's raw-IP uplink (link/[519]) is not an Ethernet-type
+    // link: its 205600 bytes sent are not counted, like a tunnel's.
+    QTest::newRow("raw-IP uplink") << "net-rawip-wwan0-ip6.1.txt" << qint64(1042084 + 3678 + 3678)
+                                   << qint64(4194 + 1028056 + 1042084);
     // busybox's ip prints no statistics: nothing.
     QTest::newRow("busybox") << "net-busybox1.35-ip-s-link.stdout.txt" << qint64(0) << qint64(0);
 }
@@ -335,13 +339,15 @@ void tst_netstats::countersPerInterface_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("this machine")
-        << "machine.txt" << "eth0=54943/49925771,ifb0=0/0,ifb1=0/0,lo=3267/3267";
+    QTest::newRow("this machine") << "machine.txt"
+                                  << "eth0=54943/49925771,ifb0=0/0,ifb1=0/0,lo=3267/3267";
     QTest::newRow("counters above 2^32")
-        << "bigcounters.txt" << "lo=5005585200/5005585200,veth0@if2=5008237582/2991935582";
+        << "bigcounters.txt"
+        << "lo=5005585200/5005585200,veth0@if2=5008237582/2991935582";
     QTest::newRow("one of each link type") << "linktypes.txt" << QString();
     QTest::newRow("older headers") << "oldheaders.txt" << QString();
-    QTest::newRow("virtual functions") << "net-sriov-pf-16vf-ip6x.txt" << "ens2f0=225778/670348";
+    QTest::newRow("virtual functions") << "net-sriov-pf-16vf-ip6x.txt"
+                                       << "ens2f0=225778/670348";
     QTest::newRow("iproute2 4.x")
         << "net-insights-ip4x-ppp-tun-virbr.trailing-spaces-restored.txt"
         << "enp0s25=216483610/1112747593,lo=100608/100608,ppp0=0/0,tun0=0/0,virbr0=120681/48067,"
@@ -378,22 +384,23 @@ void tst_netstats::movedPerInterface_data()
     QTest::addColumn<qint64>("up");
     QTest::addColumn<qint64>("down");
 
-    QTest::newRow("steady") << "eth0=100/1000,lo=5/5" << "eth0=612/1001000,lo=9/9" << qint64(516)
-                            << qint64(1000004);
+    QTest::newRow("steady") << "eth0=100/1000,lo=5/5"
+                            << "eth0=612/1001000,lo=9/9" << qint64(516) << qint64(1000004);
     QTest::newRow("first sample") << QString() << "eth0=100/1000" << qint64(0) << qint64(0);
     // A link with gigabytes of counters moved into this namespace.
     QTest::newRow("a moved link's gigabytes")
-        << "eth0=100/1000" << "eth0=1124/1049576,veth9=2901870000/2901870000" << qint64(1024)
-        << qint64(MiB);
+        << "eth0=100/1000"
+        << "eth0=1124/1049576,veth9=2901870000/2901870000" << qint64(1024) << qint64(MiB);
     // A link with 36 MB deleted while 512 KiB/s flows on another.
-    QTest::newRow("one vanishes") << "eth0=0/36000000,veth1=0/1000" << "veth1=0/525288"
-                                  << qint64(0) << qint64(512 * KiB);
+    QTest::newRow("one vanishes") << "eth0=0/36000000,veth1=0/1000"
+                                  << "veth1=0/525288" << qint64(0) << qint64(512 * KiB);
     QTest::newRow("one resets, the other counts")
-        << "eth0=90000/90000,lo=5/5" << "eth0=10/10,lo=1029/1029" << qint64(1024) << qint64(1024);
+        << "eth0=90000/90000,lo=5/5"
+        << "eth0=10/10,lo=1029/1029" << qint64(1024) << qint64(1024);
     QTest::newRow("one wraps") << QStringLiteral("eth0=%1/5,lo=5/5").arg(Top - 10)
                                << "eth0=20/2053,lo=5/5" << qint64(0) << qint64(2048);
-    QTest::newRow("each direction on its own")
-        << "eth0=5000/5000" << "eth0=1/6024" << qint64(0) << qint64(1024);
+    QTest::newRow("each direction on its own") << "eth0=5000/5000"
+                                               << "eth0=1/6024" << qint64(0) << qint64(1024);
     QTest::newRow("all vanish") << "eth0=1/1" << QString() << qint64(0) << qint64(0);
     QTest::newRow("sum saturates")
         << "a=0/0,b=0/0" << QStringLiteral("a=%1/%1,b=%1/%1").arg(Top) << Top << Top;
