@@ -195,23 +195,24 @@ def start_mate(d):
     _panels_settled(d, "MATE's panels")
 
 
-def start_lxqt(d):
+def _openbox_and_bottom_panel(d, panel, desktop, bus=False):
+    """openbox and `panel` with its shipped settings: one panel along the
+    bottom (on a session bus of its own where it needs one)."""
     start_openbox(d)
-    d.start_bus()
-    # Its shipped settings: one panel along the bottom.
-    d.spawn(["lxqt-panel"], "lxqt-panel", env=d.env(XDG_CURRENT_DESKTOP="LXQt"),
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "lxqt-panel.log"), "w"))
-    check(wait_until(lambda: d.work_area()[3] < H), "lxqt-panel did not take the bottom edge")
-    _panels_settled(d, "lxqt-panel")
+    if bus:
+        d.start_bus()
+    d.spawn([panel], panel, env=d.env(XDG_CURRENT_DESKTOP=desktop),
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, f"{panel}.log"), "w"))
+    check(wait_until(lambda: d.work_area()[3] < H), f"{panel} did not take the bottom edge")
+    _panels_settled(d, panel)
+
+
+def start_lxqt(d):
+    _openbox_and_bottom_panel(d, "lxqt-panel", "LXQt", bus=True)
 
 
 def start_lxde(d):
-    start_openbox(d)
-    # Its shipped profile: one panel along the bottom.
-    d.spawn(["lxpanel"], "lxpanel", env=d.env(XDG_CURRENT_DESKTOP="LXDE"),
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(d.root, "lxpanel.log"), "w"))
-    check(wait_until(lambda: d.work_area()[3] < H), "lxpanel did not take the bottom edge")
-    _panels_settled(d, "lxpanel")
+    _openbox_and_bottom_panel(d, "lxpanel", "LXDE")
 
 
 def start_plasma_x11(d):
