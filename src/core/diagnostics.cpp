@@ -21,10 +21,20 @@ QString releasedLine(QPoint pos)
     return QStringLiteral("%1 %2").arg(pos.x()).arg(pos.y());
 }
 
+namespace {
+
+// A window's name in the lines of its surface: "-" for one without a name.
+QString surfaceName(const QString &window)
+{
+    return window.isEmpty() ? QStringLiteral("-") : window;
+}
+
+} // namespace
+
 QString waylandSurfaceLine(const QString &window, const QRect &place, const QString &output)
 {
     return QStringLiteral("layer surface %1 at %2,%3 %4x%5 on %6")
-        .arg(window.isEmpty() ? QStringLiteral("-") : window)
+        .arg(surfaceName(window))
         .arg(place.x())
         .arg(place.y())
         .arg(place.width())
@@ -34,14 +44,12 @@ QString waylandSurfaceLine(const QString &window, const QRect &place, const QStr
 
 QString waylandSurfaceGoneLine(const QString &window)
 {
-    return QStringLiteral("layer surface %1 gone")
-        .arg(window.isEmpty() ? QStringLiteral("-") : window);
+    return QStringLiteral("layer surface %1 gone").arg(surfaceName(window));
 }
 
 QString waylandKeyboardLine(const QString &window)
 {
-    return QStringLiteral("layer surface %1 has the keyboard")
-        .arg(window.isEmpty() ? QStringLiteral("-") : window);
+    return QStringLiteral("layer surface %1 has the keyboard").arg(surfaceName(window));
 }
 
 QString shapeLine(bool cut)

@@ -110,8 +110,9 @@ private:
     std::function<void(int, QPoint)> report;
 };
 
-} // namespace
-
+// Whether the Wayland compositor of this session offers the layer shell
+// (zwlr_layer_shell_v1): asked on a connection of its own, before the
+// toolkit starts. False where there is no Wayland session.
 bool compositorOffersLayerShell()
 {
     // wl_display_connect() would fall back on "wayland-0": only a session
@@ -129,6 +130,8 @@ bool compositorOffersLayerShell()
     wl_display_disconnect(display);
     return offered.layerShell;
 }
+
+} // namespace
 
 bool startLayerShell()
 {
@@ -207,11 +210,6 @@ QString WaylandWindowSystem::windowManager()
 
 void WaylandWindowSystem::watchPresses(bool on)
 {
-    catchPresses(on);
-}
-
-void WaylandWindowSystem::catchPresses(bool on)
-{
     qDeleteAll(catchers);
     catchers.clear();
     if (!on)
@@ -254,8 +252,10 @@ WaylandWindowSystem::Role WaylandWindowSystem::roleOf(const QWindow *window) con
 
 void WaylandWindowSystem::prepare(QWindow *window)
 {
+    // Followed from its first showing on (its output may go meanwhile).
+    const bool known = surfaces.contains(window);
     Surface &surface = surfaces[window];
-    if (!surface.output) {
+    if (!known) {
         connect(window, &QWindow::xChanged, this, [this, window] { follow(window); });
         connect(window, &QWindow::yChanged, this, [this, window] { follow(window); });
         connect(window, &QWindow::widthChanged, this, [this, window] { follow(window); });

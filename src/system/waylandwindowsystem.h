@@ -9,11 +9,6 @@
 
 class QScreen;
 
-// Whether the Wayland compositor of this session offers the layer shell
-// (zwlr_layer_shell_v1): asked on a connection of its own, before the
-// toolkit starts. False where there is no Wayland session.
-bool compositorOffersLayerShell();
-
 // Makes every window of the program a layer surface, where the compositor
 // offers the layer shell and the toolkit's plugin for it is installed
 // (Debian's layer-shell-qt); whether it did. Called before the application
@@ -80,8 +75,6 @@ private:
     // hides, if any.
     QWindow *keyboardHeir(const QWindow *gone) const;
     Role roleOf(const QWindow *window) const;
-
-    void catchPresses(bool on);
 
     QPointer<QWindow> gauge;
     QVector<QWindow *> catchers; // one on each output while presses are watched

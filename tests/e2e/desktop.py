@@ -201,6 +201,11 @@ def near(colour, expected, tolerance):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
 
+def overlap(a, b):
+    """Whether the rectangles (x, y, w, h) `a` and `b` share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
 # --- the desktop ----------------------------------------------------------
 
 # The desktop's background in the tests that look at the gauge's edges: a

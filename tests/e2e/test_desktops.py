@@ -20,8 +20,8 @@ import sys
 import time
 
 from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, GREY, PATIENCE, TAB, check,
-                     grey_background, hog_ready, holds, log, near, start_hog, start_openbox,
-                     wait_until)
+                     grey_background, hog_ready, holds, log, near, overlap, start_hog,
+                     start_openbox, wait_until)
 from managers import start_awesome, start_bspwm, start_herbstluftwm
 
 SKIP = 77
@@ -390,10 +390,6 @@ def inside(rect, area):
     x, y, w, h = rect
     ax, ay, aw, ah = area
     return ax <= x and ay <= y and x + w <= ax + aw and y + h <= ay + ah
-
-
-def overlap(a, b):
-    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
 def drop_on_bottom_panel(d, g, area):

@@ -21,14 +21,13 @@ import subprocess
 import sys
 import time
 
-from desktop import (Desktop, Failure, GAUGE_H, GAUGE_W, PATIENCE, POPUP_H, POPUP_W, TAB,
-                     TICKS_LINE, as_user, check, log, wait_until)
+from desktop import (Desktop, Failure, GAUGE_H, GAUGE_W, GREY, PATIENCE, POPUP_H, POPUP_W, TAB,
+                     TICKS_LINE, as_user, check, log, near, overlap, wait_until)
 
 SKIP = 77
 W, H = 1024, 768  # sway's output on its X11 backend
 OUTER_W, OUTER_H = 1280, 1024
 NOBODY = (65534, 65534)
-GREY = (128, 128, 128)
 AWAY = (300, 400)
 PLUGINS = "/usr/lib/x86_64-linux-gnu/qt5/plugins"
 NEEDS = {
@@ -182,14 +181,6 @@ def light(colour):
     return all(c >= 200 for c in colour)
 
 
-def near(a, b, tolerance=12):
-    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
-
-
-def overlap(a, b):
-    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
-
-
 def drawn_whole(d, rect, scale=1.0):
     """The screen shows the unfolded gauge at `rect` (logical pixels): its
     light panel to the right of the ball, grey beyond its right edge."""
@@ -213,7 +204,7 @@ def scenario(d):
     # Another program's window: sway tiles it over the whole output.
     terminal = d.spawn_client(["weston-terminal"], "weston-terminal",
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    check(wait_until(lambda: not near(d.picture().pixel(*AWAY), GREY)),
+    check(wait_until(lambda: not near(d.picture().pixel(*AWAY), GREY, 12)),
           "weston-terminal did not appear")
     check(drawn_whole(d, first), "the gauge is not shown above the other window")
     log("ok   above another window")
