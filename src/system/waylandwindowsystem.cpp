@@ -468,6 +468,18 @@ bool WaylandWindowSystem::eventFilter(QObject *watched, QEvent *event)
         if (window == gauge)
             onGauge = false;
         break;
+    case QEvent::MouseButtonPress:
+        // The compositor tells where the pointer is on a surface when the
+        // pointer moves, not when the surface moves under it: after a drag
+        // that ended with the pointer still, KWin's press carries the place
+        // on the gauge from before the drag's last step, which would take
+        // the gauge back by that step. Where the pointer is on the desktop
+        // was right then and still is: the place on the gauge comes from it.
+        if (window == gauge) {
+            auto *press = static_cast<QMouseEvent *>(event);
+            press->setLocalPos(press->screenPos() - QPointF(window->geometry().topLeft()));
+        }
+        break;
     case QEvent::MouseButtonRelease:
         // A drop onto another output: the surface is made anew there.
         if (window == gauge)

@@ -97,6 +97,9 @@ class SwayDesktop(Desktop):
     output's. Programs run on sway (`wayland`); the pointer, the keyboard
     and the screenshots are the outer server's, sway's picture at `offset`."""
 
+    client_prefix = as_user(*NOBODY)
+    slow_drag = False
+
     def __init__(self, name, scale=None, outer=(OUTER_W, OUTER_H)):
         self.scale = scale
         super().__init__(*outer, name, session=SwayDesktop._start_sway)
@@ -209,13 +212,14 @@ class SwayDesktop(Desktop):
 
 
 class LayerGauge:
-    """The real binary on sway, as nobody."""
+    """The real binary on the nested compositor, as the user it runs as
+    (`d.client_prefix`: nobody on sway)."""
 
     def __init__(self, d, extra_env=None):
         self.d = d
         self.log_path = os.path.join(d.root, f"ferrowisp-{len(d.procs)}.log")
         binary = os.environ.get("FERROWISP_BINARY") or sys.exit("FERROWISP_BINARY is not set")
-        self.proc = d.spawn(as_user(*NOBODY) + [binary], "ferrowisp",
+        self.proc = d.spawn(d.client_prefix + [binary], "ferrowisp",
                             env=d.wayland_env(**(extra_env or {})),
                             stdout=subprocess.DEVNULL, stderr=open(self.log_path, "w"))
         check(wait_until(lambda: self.surfaces("monitotWindow")),
@@ -266,9 +270,22 @@ class LayerGauge:
         self.wait_geometry(expected)
 
     def drag(self, pointer):
-        """Takes the gauge 10 px into it and lets it go at `pointer`."""
+        """Takes the gauge 10 px into it and lets it go at `pointer`. Where
+        the desktop asks for it (`d.slow_drag`), each step waits for the
+        gauge to follow, as a user does who watches it move."""
         x, y, _, _ = self.geometry()
-        self.d.drag((x + 10, y + 10), pointer, steps=8)
+        if not self.d.slow_drag:
+            self.d.drag((x + 10, y + 10), pointer, steps=8)
+            return
+        laid = [len(self.surfaces("monitotWindow"))]
+
+        def followed():
+            # Pacing, not a check: a step that moves nothing (the pointer
+            # held at an edge) lays nothing out.
+            wait_until(lambda: len(self.surfaces("monitotWindow")) > laid[0], timeout=3)
+            laid[0] = len(self.surfaces("monitotWindow"))
+
+        self.d.drag((x + 10, y + 10), pointer, steps=8, after_step=followed)
 
     def has_keyboard(self, name):
         """Whether the window `name` has the keyboard, as last logged."""
@@ -404,8 +421,15 @@ def scenario(d):
     check(status == 0, f"quitting from the menu ended with {status}")
     log("ok   context menu at the pointer, quit")
 
+    # KWin gives the pointer to the menu, and the gauge folds behind it (a
+    # fold under way ends in the store); sway leaves it unfolded.
+    laid = [tuple(map(int, m.group(2, 3, 4, 5))) for m in SURFACE.finditer(g.log())
+            if m.group(1) == "monitotWindow"]
+    rest = right if laid[-1] == right else right_tab
     again = LayerGauge(d)
-    again.wait_geometry(right)
+    again.wait_geometry(rest)
+    if rest == right_tab:
+        again.hover(right_tab[0] + TAB // 2, right_tab[1] + GAUGE_H // 2, right)
     check(drawn_whole(d, right), "the restarted gauge is not shown where it was")
     again.hover(*AWAY, right_tab)
     d.end(again.proc)
