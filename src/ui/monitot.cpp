@@ -696,9 +696,9 @@ void monitot::comehome()
                                           .arg(back.geometry.x())
                                           .arg(back.geometry.y());
     animation->stop();
-    const DockStep step = initialDock(back.geometry, back.side, back.showall, screenLayout());
-    takedock(step.state);
-    for (const DockCommand &command : step.commands)
+    const DockStep placed = initialDock(back.geometry, back.side, back.showall, screenLayout());
+    takedock(placed.state);
+    for (const DockCommand &command : placed.commands)
         carryout(command);
     awayfromhome = false;
     reshape();
