@@ -529,7 +529,7 @@ def outputs(d):
 
     # Another output added: not the one it was on (sway names each anew), so
     # the gauge stays where it is.
-    third, _ = d.add_output((W, 0))
+    third, third_window = d.add_output((W, 0))
     check(holds(lambda: g.placed() == (rest, first), 2),
           f"the gauge moved when {third} came: {g.placed()}")
     check(shown_at(d, rest), f"the screen does not show the gauge at {rest} after {third} came")
@@ -559,6 +559,24 @@ def outputs(d):
     check(shown_at(d, home, (W - x, -y)), f"the screen does not show the gauge back on {fourth}")
     d.end(g.proc)
     log(f"ok   its output back: the gauge back on {fourth} at its place there")
+
+    # The output in the middle removed: sway moves the next one into its
+    # place, under the gauge, which is laid out anew there without a move.
+    write_store(d, f"[General]\ngeometry=@Rect(924 668 86 32)\noutput={third}\nshowall=true\n"
+                   f"side=-1\n\n[outputs]\n{third}\\geometry=@Rect(300 200 86 32)\n"
+                   f"{third}\\showall=true\n{third}\\side=-1\n")
+    check(d.outputs()[third][:2] == (W, 0) and d.outputs()[fourth][0] > W,
+          f"sway's outputs: {d.outputs()}")
+    g = LayerGauge(d)
+    middle = (W + 300, 200, GAUGE_W, GAUGE_H)
+    g.wait_placed(middle, third)
+    d.remove_output(third, third_window)
+    check(wait_until(lambda: d.outputs().get(fourth, (0,))[0] == W),
+          f"sway did not move {fourth} into the place of {third}: {d.outputs()}")
+    g.wait_placed(middle, fourth)
+    check(shown_at(d, middle), f"the screen does not show the gauge on {fourth}")
+    d.end(g.proc)
+    log(f"ok   {third} removed from between two: shown on {fourth}, which took its place")
 
 
 def main():
