@@ -115,6 +115,7 @@ private slots:
     void corruptValuesFallBack();
     void randomBytes();
     void unwritableStore();
+    void placesPerOutput();
 
 private:
     void writeStore(const QByteArray &text);
@@ -468,6 +469,35 @@ void tst_settings::unwritableStore()
     auto again = newGauge();
     QCOMPARE(again->geometry(), defaultRect());
     QCOMPARE(TestAccess::side(*again), -1);
+}
+
+// Where the windows are layer surfaces the gauge also keeps its place on each
+// output by the output's name, beside the three values it always keeps. A
+// name is the compositor's: one with a slash or a backslash is one output,
+// not a group of the store.
+void tst_settings::placesPerOutput()
+{
+    ::writeStore(QRect(1290, 290, 86, 32), -1, true);
+    writeOutputStore("X11-2", QRect(266, 290, 86, 32), -1, true);
+    writeOutputStore("a/b\\c", QRect(0, 100, 18, 32), 0, false);
+    writeOutputStore("X11-2", QRect(1006, 300, 18, 32), 2, false);
+
+    QString home;
+    const QVector<StoredOutputValues> stored = readOutputStore(&home);
+    QCOMPARE(home, QString("X11-2"));
+    QMap<QString, StoredOutputValues> byName;
+    for (const StoredOutputValues &values : stored)
+        byName.insert(values.output, values);
+    QCOMPARE(byName.keys(), QStringList({"X11-2", "a/b\\c"}));
+    QCOMPARE(byName["X11-2"].geometry.toRect(), QRect(1006, 300, 18, 32));
+    QCOMPARE(byName["X11-2"].side.toString(), QString("2"));
+    QCOMPARE(byName["X11-2"].showall.toString(), QString("false"));
+    QCOMPARE(byName["a/b\\c"].geometry.toRect(), QRect(0, 100, 18, 32));
+    // The three values stay as they were written, for the X session.
+    const auto contents = storeContents(storePath());
+    QCOMPARE(contents.value("geometry"), QString("@Rect(1290 290 86 32)"));
+    QCOMPARE(contents.value("side"), QString("-1"));
+    QCOMPARE(contents.value("showall"), QString("true"));
 }
 
 QTEST_MAIN(tst_settings)

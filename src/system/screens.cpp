@@ -24,6 +24,21 @@ ScreenLayout screenLayout()
     return layout;
 }
 
+QVector<NamedOutput> namedOutputs()
+{
+    QVector<NamedOutput> outputs;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    for (const QScreen *screen : screens) {
+        const NamedOutput output{screen->name(), {screen->geometry(), screen->availableGeometry()}};
+        if (screen == primary)
+            outputs.prepend(output);
+        else
+            outputs.append(output);
+    }
+    return outputs;
+}
+
 ScreenWatcher::ScreenWatcher(QObject *parent)
     : QObject(parent)
     , settle(new QTimer(this))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outputplace.h"
 #include "placement.h"
 
 #include <QObject>
@@ -14,6 +15,9 @@ QSize desktopSize();
 
 // The monitors as the toolkit sees them now, in logical pixels.
 ScreenLayout screenLayout();
+
+// The monitors by name ("HDMI-A-1"), the primary first, in logical pixels.
+QVector<NamedOutput> namedOutputs();
 
 // Says, once the toolkit has taken it in, that the monitors changed: one was
 // added or removed, the primary changed, or one changed its area or the part

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSettings>
+#include <QUrl>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -66,6 +67,43 @@ QString whyUnwritable(const QString &path)
     return QStringLiteral("it could not be written");
 }
 
+// Says why `settings` could not be written, where it could not.
+void sayIfNotStored(const QSettings &settings, const QString &path)
+{
+    // The toolkit writes a new file and renames it over the old one: a store
+    // that cannot be written keeps what it held.
+    if (settings.status() == QSettings::AccessError)
+        sayNotStored(
+            QStringLiteral("settings not stored in %1: %2").arg(path, whyUnwritable(path)));
+    else if (settings.status() == QSettings::FormatError)
+        sayNotStored(
+            QStringLiteral("settings not stored in %1: it is not a settings file").arg(path));
+}
+
+// The store's group for the output `name`. An output's name is the
+// compositor's: a slash or backslash in it would make groups of its own.
+QString outputGroup(const QString &name)
+{
+    return QStringLiteral("outputs/")
+           + QString::fromLatin1(QUrl::toPercentEncoding(name, QByteArray(), "\\"));
+}
+
+const QString outputKey = QStringLiteral("output");
+
+// Where the store may be read and written; empty where it may not (said
+// once, for a write).
+QString usablePath(bool writing)
+{
+    const QString path = storePath();
+    if (path.isEmpty()) {
+        if (writing)
+            sayNotStored(QStringLiteral("settings not stored: neither HOME nor XDG_CONFIG_HOME is "
+                                        "set and the password database gives no home"));
+        return QString();
+    }
+    return storeUsable(path) ? path : QString();
+}
+
 } // namespace
 
 QString storePath()
@@ -90,26 +128,56 @@ StoredValues readStore()
 
 void writeStore(const QRect &geometry, int side, bool showall)
 {
-    const QString path = storePath();
-    if (path.isEmpty()) {
-        sayNotStored(QStringLiteral("settings not stored: neither HOME nor XDG_CONFIG_HOME is set "
-                                    "and the password database gives no home"));
-        return;
-    }
-    if (!storeUsable(path))
+    const QString path = usablePath(true);
+    if (path.isEmpty())
         return;
     QSettings settings(organisation, application);
     settings.setValue(QStringLiteral("geometry"), geometry);
     settings.setValue(QStringLiteral("side"), side);
     settings.setValue(QStringLiteral("showall"), showall);
     settings.sync();
-    // The toolkit writes a new file and renames it over the old one: a store
-    // that cannot be written keeps what it held.
-    if (settings.status() == QSettings::AccessError)
-        sayNotStored(QStringLiteral("settings not stored in %1: %2").arg(path, whyUnwritable(path)));
-    else if (settings.status() == QSettings::FormatError)
-        sayNotStored(QStringLiteral("settings not stored in %1: it is not a settings file")
-                         .arg(path));
+    sayIfNotStored(settings, path);
+}
+
+QVector<StoredOutputValues> readOutputStore(QString *home)
+{
+    QVector<StoredOutputValues> found;
+    home->clear();
+    const QString path = usablePath(false);
+    if (path.isEmpty())
+        return found;
+    QSettings settings(organisation, application);
+    *home = settings.value(outputKey).toString();
+    settings.beginGroup(QStringLiteral("outputs"));
+    const QStringList groups = settings.childGroups();
+    settings.endGroup();
+    for (const QString &group : groups) {
+        StoredOutputValues values;
+        values.output = QUrl::fromPercentEncoding(group.toLatin1());
+        settings.beginGroup(QStringLiteral("outputs/") + group);
+        values.geometry = settings.value(QStringLiteral("geometry"));
+        values.side = settings.value(QStringLiteral("side"));
+        values.showall = settings.value(QStringLiteral("showall"));
+        settings.endGroup();
+        found.append(values);
+    }
+    return found;
+}
+
+void writeOutputStore(const QString &output, const QRect &place, int side, bool showall)
+{
+    const QString path = usablePath(true);
+    if (path.isEmpty() || output.isEmpty())
+        return;
+    QSettings settings(organisation, application);
+    settings.setValue(outputKey, output);
+    settings.beginGroup(outputGroup(output));
+    settings.setValue(QStringLiteral("geometry"), place);
+    settings.setValue(QStringLiteral("side"), side);
+    settings.setValue(QStringLiteral("showall"), showall);
+    settings.endGroup();
+    settings.sync();
+    sayIfNotStored(settings, path);
 }
 
 bool storeUsable(const QString &path)

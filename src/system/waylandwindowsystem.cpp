@@ -163,6 +163,9 @@ WaylandWindowSystem::WaylandWindowSystem(QObject *parent)
     // Every top-level window of the program, the menus and message boxes
     // included, is a layer surface: each is prepared as it is shown.
     qApp->installEventFilter(this);
+    // An output that goes takes its layer surfaces with it.
+    connect(qApp, &QGuiApplication::screenRemoved, this,
+            [this] { QTimer::singleShot(0, this, &WaylandWindowSystem::remakeClosed); });
 }
 
 WaylandWindowSystem::~WaylandWindowSystem()
@@ -269,6 +272,7 @@ void WaylandWindowSystem::prepare(QWindow *window)
     surface.output = outputFor(window->geometry());
     surface.margins = marginsOn(window->geometry(), surface.output->geometry());
     surface.focused = false;
+    surface.closed = false;
 
     LayerShellQt::Window *layer = LayerShellQt::Window::get(window);
     // Above every other program's window; a catcher of presses beneath the
@@ -306,12 +310,9 @@ void WaylandWindowSystem::follow(QWindow *window)
     // went away, it is made anew there.
     QScreen *output = outputFor(rect);
     if (output != surface.output && QGuiApplication::mouseButtons() == Qt::NoButton) {
-        QPointer<QWindow> again(window);
-        QTimer::singleShot(0, this, [again] {
-            if (!again || !again->isVisible())
-                return;
-            again->hide();
-            again->show();
+        QTimer::singleShot(0, this, [this, again = QPointer<QWindow>(window)] {
+            if (again)
+                remake(again);
         });
         return;
     }
@@ -325,6 +326,32 @@ void WaylandWindowSystem::follow(QWindow *window)
     commit(window);
     qCDebug(lcFerrowisp).noquote()
         << waylandSurfaceLine(window->objectName(), rect, surface.output->name());
+}
+
+void WaylandWindowSystem::remake(QWindow *window)
+{
+    if (!window->isVisible())
+        return;
+    window->hide();
+    window->show();
+}
+
+void WaylandWindowSystem::remakeClosed()
+{
+    for (auto it = surfaces.begin(); it != surfaces.end(); ++it) {
+        QWindow *window = it.key();
+        if (!it->closed || !window->isVisible())
+            continue;
+        // Laid out by its margins on its output, it is made anew once it
+        // lies on one; one left beyond every output is moved onto one by
+        // the program (the screens changed), and made anew as it moves.
+        const QRect rect = window->geometry();
+        if (outputFor(rect)->geometry().contains(rect))
+            QTimer::singleShot(0, this, [this, again = QPointer<QWindow>(window)] {
+                if (again)
+                    remake(again);
+            });
+    }
 }
 
 void WaylandWindowSystem::askKeyboard(QWindow *window)
@@ -418,6 +445,21 @@ bool WaylandWindowSystem::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::Close:
+        // The compositor closes a layer surface whose output goes, and the
+        // toolkit's plugin closes its window then: the gauge would be lost
+        // (hidden, or the program ended with its last window). It stays,
+        // and is made anew on an output that is there.
+        if (event->spontaneous() && window == gauge && surfaces.contains(window)) {
+            // "layer surface monitotWindow closed by the compositor"
+            qCDebug(lcFerrowisp).noquote()
+                << QStringLiteral("layer surface %1 closed by the compositor")
+                       .arg(window->objectName());
+            surfaces[window].closed = true;
+            event->ignore();
+            return true;
+        }
+        break;
     case QEvent::Enter:
         if (window == gauge)
             onGauge = true;
@@ -425,6 +467,18 @@ bool WaylandWindowSystem::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Leave:
         if (window == gauge)
             onGauge = false;
+        break;
+    case QEvent::MouseButtonPress:
+        // The compositor tells where the pointer is on a surface when the
+        // pointer moves, not when the surface moves under it: after a drag
+        // that ended with the pointer still, KWin's press carries the place
+        // on the gauge from before the drag's last step, which would take
+        // the gauge back by that step. Where the pointer is on the desktop
+        // was right then and still is: the place on the gauge comes from it.
+        if (window == gauge) {
+            auto *press = static_cast<QMouseEvent *>(event);
+            press->setLocalPos(press->screenPos() - QPointF(window->geometry().topLeft()));
+        }
         break;
     case QEvent::MouseButtonRelease:
         // A drop onto another output: the surface is made anew there.

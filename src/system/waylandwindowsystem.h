@@ -64,10 +64,16 @@ private:
         QPointer<QScreen> output; // the output the surface was made for
         QMargins margins;         // as last asked for
         bool focused = false;     // it had the keyboard since it was shown
+        bool closed = false;      // the compositor closed it (its output went)
     };
 
     void prepare(QWindow *window);
     void follow(QWindow *window);
+    // Makes the surface of `window` anew, on the output it now lies on.
+    void remake(QWindow *window);
+    // Makes anew the surfaces the compositor closed, once the toolkit has
+    // put each on an output that holds it.
+    void remakeClosed();
     // Lays the keyboard on `window` (exclusively until it has it, then on
     // demand, so that a click on another window takes it away).
     void askKeyboard(QWindow *window);

@@ -152,6 +152,7 @@ monitot::monitot(QWidget *parent, WindowSystem *system)
     connect(timer, SIGNAL(timeout()), this, SLOT(timeout()));
     timer->start();
 
+    peroutput = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     readset();
     poscheck();
     watchcompositor(new Compositor(this));
@@ -285,6 +286,8 @@ void monitot::carryout(const DockCommand &command)
         break;
     }
     case DockCommand::Dragged: {
+        // Put where the user wants it: its home is where it is dropped.
+        awayfromhome = false;
         PopupInput input;
         input.kind = PopupInput::Dragged;
         killer->feed(input);
@@ -647,9 +650,60 @@ void monitot::followscreens()
     DockInput input;
     input.kind = DockInput::ScreensChanged;
     input.screens = screenLayout();
+    followingscreens = true;
     feed(input);
+    followingscreens = false;
     // The gauge's monitor may have changed its scale.
     reshape();
+    if (peroutput)
+        comehome();
+}
+
+namespace {
+
+// The places stored for each output, those that are no place at all left out.
+QVector<OutputEntry> storedentries(QString *home)
+{
+    QVector<OutputEntry> entries;
+    for (const StoredOutputValues &values : readOutputStore(home)) {
+        const StoredState state =
+            storedState(values.geometry, values.side, values.showall, QRect());
+        if (!values.output.isEmpty() && !state.geometry.isNull())
+            entries.append({values.output, state.geometry, state.side, state.showall});
+    }
+    return entries;
+}
+
+} // namespace
+
+void monitot::comehome()
+{
+    const QVector<NamedOutput> outputs = namedOutputs();
+    const RestingState rest = resting(dock);
+    if (home.isEmpty() || entryOn(outputs, rest.geometry, rest.side, rest.showall).output == home) {
+        awayfromhome = false;
+        return;
+    }
+    awayfromhome = true;
+    QString stored;
+    const OutputRestore back = restoreOnOutputs(storedentries(&stored), home, outputs);
+    // Not while the user holds it.
+    if (!back.found || back.output != home || dock.held
+        || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    qCDebug(lcFerrowisp).noquote() << QStringLiteral("screens changed, back on %1 at %2,%3")
+                                          .arg(home)
+                                          .arg(back.geometry.x())
+                                          .arg(back.geometry.y());
+    animation->stop();
+    const DockStep placed = initialDock(back.geometry, back.side, back.showall, screenLayout());
+    takedock(placed.state);
+    for (const DockCommand &command : placed.commands)
+        carryout(command);
+    awayfromhome = false;
+    reshape();
+    update();
+    saveset();
 }
 
 void monitot::readset()
@@ -660,6 +714,19 @@ void monitot::readset()
     setGeometry(state.geometry);
     side = state.side;
     showall = state.showall;
+    if (!peroutput)
+        return;
+    // Back on the output it was last put on, at its place there, where that
+    // output is present; else at its place on another output it was on, or
+    // by the three values above where it was on none of those present. Its
+    // home stays the output it was put on, to go back to when that comes.
+    const OutputRestore back = restoreOnOutputs(storedentries(&home), home, namedOutputs());
+    awayfromhome = !home.isEmpty() && back.output != home;
+    if (!back.found)
+        return;
+    setGeometry(back.geometry);
+    side = back.side;
+    showall = back.showall;
 }
 
 void monitot::saveset()
@@ -667,4 +734,11 @@ void monitot::saveset()
     // A gauge at rest, or the rest it is on its way to.
     const RestingState rest = resting(dock);
     writeStore(rest.geometry, rest.side, rest.showall);
+    // Its place on its output, unless the screens alone moved it there: it
+    // goes back to its own output when that comes back.
+    if (!peroutput || followingscreens || awayfromhome)
+        return;
+    const OutputEntry entry = entryOn(namedOutputs(), rest.geometry, rest.side, rest.showall);
+    writeOutputStore(entry.output, entry.place, entry.side, entry.showall);
+    home = entry.output;
 }

@@ -100,6 +100,10 @@ private:
     void poscheck();
     void readset();
     void saveset();
+    // Back to its home output, at its place there, when the screens changed
+    // and that output is present again (the place of each output is kept
+    // where the windows are layer surfaces, see outputplace.h).
+    void comehome();
 
     const QPixmap &texture(int percent);
     // Takes `watched` as what says whether a compositing manager runs.
@@ -147,6 +151,13 @@ private:
         }
     } shape;
     bool shaped = false; // reshape() ran once
+    // Where the gauge keeps a place for each output (a Wayland session: its
+    // outputs have names that stay), the output it was last put on, and
+    // whether it is elsewhere only because that output went or changed.
+    bool peroutput = false;
+    QString home;
+    bool awayfromhome = false;
+    bool followingscreens = false; // a move of the screens' is being carried out
 
     QPixmap textures[3]; // decoded once, on first paint, and again on a change of scale
 

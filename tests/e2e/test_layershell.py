@@ -9,11 +9,17 @@ screenshot shows and what the gauge logs of its surfaces ("layer surface
 monitotWindow at 924,668 86x32 on X11-1", "layer surface
 monitorwindowWindow gone").
 
+Outputs come and go with `swaymsg create_output` (sway's X11 backend opens
+a window for each on the outer server) and a close request to that window
+(it removes the output). The cases may be named on the command line.
+
 Skipped (status 77), naming the Debian packages, where sway, weston-terminal
 (the other window), Qt's Wayland platform or its layer-shell plugin is
 missing.
 """
 
+import ctypes
+import json
 import os
 import re
 import shutil
@@ -22,7 +28,7 @@ import sys
 import time
 
 from desktop import (Desktop, Failure, GAUGE_H, GAUGE_W, GREY, PATIENCE, POPUP_H, POPUP_W, TAB,
-                     TICKS_LINE, as_user, check, log, near, overlap, wait_until)
+                     TICKS_LINE, as_user, check, holds, log, near, overlap, wait_until)
 
 SKIP = 77
 W, H = 1024, 768  # sway's output on its X11 backend
@@ -40,6 +46,46 @@ NEEDS = {
 SURFACE = re.compile(r"^ferrowisp: layer surface (\S+) at (-?\d+),(-?\d+) (\d+)x(\d+) on (\S+)$", re.M)
 
 
+class _X:
+    """The few calls of libX11 that no X program of the set-up makes."""
+
+    def __init__(self, display):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XInternAtom.restype = ctypes.c_ulong
+        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                        ctypes.c_void_p]
+        self.lib.XFlush.argtypes = [ctypes.c_void_p]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.dpy = self.lib.XOpenDisplay(display.encode())
+        check(self.dpy, f"cannot open the X display {display}")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.lib.XCloseDisplay(self.dpy)
+
+    def atom(self, name):
+        return self.lib.XInternAtom(self.dpy, name.encode(), 0)
+
+    def ask_close(self, window):
+        """WM_DELETE_WINDOW to `window`, as a window manager's close button
+        sends it: an XClientMessageEvent (type, serial, send_event, display,
+        window, message_type, format, data) in longs."""
+        event = (ctypes.c_long * 24)()
+        event[0] = 33  # ClientMessage
+        event[4] = window
+        event[5] = self.atom("WM_PROTOCOLS")
+        event[6] = 32
+        event[7] = self.atom("WM_DELETE_WINDOW")
+        check(self.lib.XSendEvent(self.dpy, window, 0, 0, ctypes.byref(event)),
+              "XSendEvent failed")
+        self.lib.XFlush(self.dpy)
+
+
 def missing():
     return sorted({package for program, package in NEEDS.items()
                    if not (os.path.exists(program) if program.startswith("/")
@@ -51,12 +97,22 @@ class SwayDesktop(Desktop):
     output's. Programs run on sway (`wayland`); the pointer, the keyboard
     and the screenshots are the outer server's, sway's picture at `offset`."""
 
-    def __init__(self, name, scale=None):
+    client_prefix = as_user(*NOBODY)
+    slow_drag = False
+
+    def __init__(self, name, scale=None, outer=(OUTER_W, OUTER_H)):
         self.scale = scale
-        super().__init__(OUTER_W, OUTER_H, name, session=SwayDesktop._start_sway)
+        super().__init__(*outer, name, session=SwayDesktop._start_sway)
 
     def _start_sway(self):
         self.hand_over(*NOBODY)
+        # sway's X11 backend takes a window's close request (an output's
+        # window closed on the outer server removes that output) only where
+        # the atoms of the request exist before it starts: nothing on a bare
+        # Xvfb has made them.
+        with _X(self.display) as x:
+            x.atom("WM_PROTOCOLS")
+            x.atom("WM_DELETE_WINDOW")
         report = os.path.join(self.runtime, "session.env")
         config = os.path.join(self.root, "sway.conf")
         with open(config, "w") as f:
@@ -102,6 +158,51 @@ class SwayDesktop(Desktop):
             del env["DISPLAY"]
         return env
 
+    def swaymsg(self, *args):
+        return self.run(as_user(*NOBODY) + ["swaymsg", "-s", self.swaysock] + list(args),
+                        env=self.wayland_env())
+
+    def outputs(self):
+        """sway's outputs by name: (x, y, width, height) in the layout."""
+        return {o["name"]: tuple(o["rect"][k] for k in ("x", "y", "width", "height"))
+                for o in json.loads(self.swaymsg("-r", "-t", "get_outputs")) if o["active"]}
+
+    def outer_windows(self):
+        """The windows on the outer server's root: sway's outputs."""
+        text = self.run(["xwininfo", "-root", "-children"], env=self.screen_env())
+        return [int(m.group(1), 16) for m in re.finditer(r"^\s+(0x[0-9a-f]+) ", text, re.M)]
+
+    def add_output(self, at):
+        """A new output of sway's (its X11 backend makes a window for it on
+        the outer server, at its corner): its window is moved to `at` there.
+        Its name and window."""
+        names, windows = set(self.outputs()), set(self.outer_windows())
+        self.swaymsg("create_output")
+        added = wait_until(lambda: set(self.outputs()) - names)
+        check(added, "sway made no output")
+        window = wait_until(lambda: set(self.outer_windows()) - windows)
+        check(window, "sway's new output has no window on the outer server")
+        window = window.pop()
+        self.run(["xdotool", "windowmove", str(window), str(at[0]), str(at[1])],
+                 env=self.screen_env())
+        check(wait_until(lambda: self.geometry_outer(window)[:2] == tuple(at)),
+              f"the new output's window is not at {at}")
+        return added.pop(), window
+
+    def remove_output(self, name, window):
+        """Closes the output's window on the outer server: sway removes it."""
+        with _X(self.screen_display) as x:
+            x.ask_close(window)
+        check(wait_until(lambda: name not in self.outputs()), f"sway kept the output {name}")
+
+    def geometry_outer(self, window):
+        done = subprocess.run(["xwininfo", "-id", str(window)], env=self.screen_env(),
+                              capture_output=True, text=True)
+        values = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s*(-?\d+)",
+                                 done.stdout, re.M))
+        return tuple(int(values.get(k, -1)) for k in ("Absolute upper-left X",
+                                                      "Absolute upper-left Y", "Width", "Height"))
+
     def picture(self):
         """What sway shows, in its own (physical) pixels."""
         return self.screenshot().crop(*self.offset, W, H)
@@ -111,13 +212,14 @@ class SwayDesktop(Desktop):
 
 
 class LayerGauge:
-    """The real binary on sway, as nobody."""
+    """The real binary on the nested compositor, as the user it runs as
+    (`d.client_prefix`: nobody on sway)."""
 
     def __init__(self, d, extra_env=None):
         self.d = d
         self.log_path = os.path.join(d.root, f"ferrowisp-{len(d.procs)}.log")
         binary = os.environ.get("FERROWISP_BINARY") or sys.exit("FERROWISP_BINARY is not set")
-        self.proc = d.spawn(as_user(*NOBODY) + [binary], "ferrowisp",
+        self.proc = d.spawn(d.client_prefix + [binary], "ferrowisp",
                             env=d.wayland_env(**(extra_env or {})),
                             stdout=subprocess.DEVNULL, stderr=open(self.log_path, "w"))
         check(wait_until(lambda: self.surfaces("monitotWindow")),
@@ -146,6 +248,18 @@ class LayerGauge:
         found = self.surfaces("monitotWindow")
         return found[-1] if found else None
 
+    def placed(self):
+        """Where the gauge was last laid out, and on which output."""
+        self.alive()
+        found = [(tuple(map(int, m.group(2, 3, 4, 5))), m.group(6))
+                 for m in SURFACE.finditer(self.log()) if m.group(1) == "monitotWindow"]
+        return found[-1] if found else None
+
+    def wait_placed(self, expected, output):
+        expected = (tuple(expected), output)
+        if not wait_until(lambda: self.placed() == expected):
+            raise Failure(f"gauge at {self.placed()}, expected {expected}; log:\n{self.log()}")
+
     def wait_geometry(self, expected):
         expected = tuple(expected)
         if not wait_until(lambda: self.geometry() == expected):
@@ -156,9 +270,22 @@ class LayerGauge:
         self.wait_geometry(expected)
 
     def drag(self, pointer):
-        """Takes the gauge 10 px into it and lets it go at `pointer`."""
+        """Takes the gauge 10 px into it and lets it go at `pointer`. Where
+        the desktop asks for it (`d.slow_drag`), each step waits for the
+        gauge to follow, as a user does who watches it move."""
         x, y, _, _ = self.geometry()
-        self.d.drag((x + 10, y + 10), pointer, steps=8)
+        if not self.d.slow_drag:
+            self.d.drag((x + 10, y + 10), pointer, steps=8)
+            return
+        laid = [len(self.surfaces("monitotWindow"))]
+
+        def followed():
+            # Pacing, not a check: a step that moves nothing (the pointer
+            # held at an edge) lays nothing out.
+            wait_until(lambda: len(self.surfaces("monitotWindow")) > laid[0], timeout=3)
+            laid[0] = len(self.surfaces("monitotWindow"))
+
+        self.d.drag((x + 10, y + 10), pointer, steps=8, after_step=followed)
 
     def has_keyboard(self, name):
         """Whether the window `name` has the keyboard, as last logged."""
@@ -294,8 +421,15 @@ def scenario(d):
     check(status == 0, f"quitting from the menu ended with {status}")
     log("ok   context menu at the pointer, quit")
 
+    # KWin gives the pointer to the menu, and the gauge folds behind it (a
+    # fold under way ends in the store); sway leaves it unfolded.
+    laid = [tuple(map(int, m.group(2, 3, 4, 5))) for m in SURFACE.finditer(g.log())
+            if m.group(1) == "monitotWindow"]
+    rest = right if laid[-1] == right else right_tab
     again = LayerGauge(d)
-    again.wait_geometry(right)
+    again.wait_geometry(rest)
+    if rest == right_tab:
+        again.hover(right_tab[0] + TAB // 2, right_tab[1] + GAUGE_H // 2, right)
     check(drawn_whole(d, right), "the restarted gauge is not shown where it was")
     again.hover(*AWAY, right_tab)
     d.end(again.proc)
@@ -318,6 +452,133 @@ def scaled(d):
     d.end(g.proc)
 
 
+def shown_at(d, rect, shift=(0, 0)):
+    """The outer screen shows the unfolded gauge at `rect`, in sway's layout
+    at scale 1, of an output whose window is `shift` away from its place in
+    the layout."""
+    x, y, w, h = rect
+    return wait_until(lambda: light(d.screenshot().pixel(x + w - 12 + shift[0],
+                                                         y + h // 2 + shift[1])))
+
+
+def within(rect, area):
+    x, y, w, h = rect
+    ax, ay, aw, ah = area
+    return ax <= x and ay <= y and x + w <= ax + aw and y + h <= ay + ah
+
+
+def write_store(d, text):
+    """The gauge's store, as nobody's."""
+    folder = os.path.join(d.config, "Quorvel")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "Ferrowisp.conf")
+    with open(path, "w") as f:
+        f.write(text)
+    for made in (folder, path):
+        os.chown(made, *NOBODY)
+
+
+def outputs(d):
+    """A second output added, moved in the layout and removed while the
+    gauge is on it, and another added: its place kept for its output, and
+    never lost. sway's outputs lie side by side in its layout and their
+    windows on the outer server likewise, so that at first a place in the
+    layout is the same place on the outer screen."""
+    first = "X11-1"
+    second, window = d.add_output((W, 0))
+    check(d.outputs()[second] == (W, 0, W, H), f"sway's outputs: {d.outputs()}")
+
+    # The store as the gauge writes it: its place on the second output, and
+    # the three values an X session reads.
+    write_store(d, "[General]\ngeometry=@Rect(924 668 86 32)\noutput=X11-2\nshowall=true\n"
+                   "side=-1\n\n[outputs]\nX11-2\\geometry=@Rect(300 200 86 32)\n"
+                   "X11-2\\showall=true\nX11-2\\side=-1\n")
+    g = LayerGauge(d)
+    g.wait_placed((W + 300, 200, GAUGE_W, GAUGE_H), second)
+    check(shown_at(d, (W + 300, 200, GAUGE_W, GAUGE_H)),
+          "the screen does not show the gauge on the second output")
+    log("ok   started on its output, at its place there")
+
+    g.drag((W + 500, 400))
+    dropped = (W + 490, 390, GAUGE_W, GAUGE_H)
+    g.wait_placed(dropped, second)
+    check(shown_at(d, dropped), "the screen does not show the drop on the second output")
+    d.end(g.proc)
+
+    # The second output put further right: the gauge comes back at its
+    # place on it, not at the same place of the layout.
+    d.swaymsg("output", first, "pos", "0", "0")
+    d.swaymsg("output", second, "pos", str(W + 300), "0")
+    check(wait_until(lambda: d.outputs().get(second, (0,))[0] == W + 300),
+          f"sway did not move {second}: {d.outputs()}")
+    g = LayerGauge(d)
+    back = (W + 300 + 490, 390, GAUGE_W, GAUGE_H)
+    g.wait_placed(back, second)
+    check(shown_at(d, back, (-300, 0)), "the screen does not show the gauge back on its output")
+    log("ok   restart: back on its output at its place, the output moved in the layout")
+
+    # Its output removed: the gauge is laid out anew, wholly on the other.
+    d.remove_output(second, window)
+    check(wait_until(lambda: (lambda p: p and p[1] == first and within(p[0], (0, 0, W, H)))(
+        g.placed())), f"the gauge is not on {first} after {second} went: {g.placed()}; "
+                      f"log:\n{g.log()}")
+    rest = g.placed()[0]
+    check(shown_at(d, rest), f"the screen does not show the gauge at {rest} on {first}")
+    g.alive()
+    log(f"ok   its output removed: shown wholly on {first} at {rest}")
+
+    # Another output added: not the one it was on (sway names each anew), so
+    # the gauge stays where it is.
+    third, third_window = d.add_output((W, 0))
+    check(holds(lambda: g.placed() == (rest, first), 2),
+          f"the gauge moved when {third} came: {g.placed()}")
+    check(shown_at(d, rest), f"the screen does not show the gauge at {rest} after {third} came")
+    log(f"ok   {third} added: the gauge stays at {rest}")
+
+    d.end(g.proc)
+    g = LayerGauge(d)
+    g.wait_placed(rest, first)
+    d.end(g.proc)
+    log("ok   restart with its output gone: where it was shown last")
+
+    # A monitor plugged in again: the gauge was last put on an output that
+    # is not there at its start (sway names the next output it makes X11-4,
+    # as it never names one twice), and goes back to its place on it when
+    # it comes.
+    coming = "X11-4"
+    write_store(d, "[General]\ngeometry=@Rect(100 100 86 32)\noutput=X11-4\nshowall=true\n"
+                   "side=-1\n\n[outputs]\nX11-4\\geometry=@Rect(200 150 86 32)\n"
+                   "X11-4\\showall=true\nX11-4\\side=-1\n")
+    g = LayerGauge(d)
+    g.wait_placed((100, 100, GAUGE_W, GAUGE_H), first)
+    fourth, _ = d.add_output((W, 0))
+    check(fourth == coming, f"sway named its new output {fourth}, not {coming}")
+    x, y, _, _ = d.outputs()[fourth]
+    home = (x + 200, y + 150, GAUGE_W, GAUGE_H)
+    g.wait_placed(home, fourth)
+    check(shown_at(d, home, (W - x, -y)), f"the screen does not show the gauge back on {fourth}")
+    d.end(g.proc)
+    log(f"ok   its output back: the gauge back on {fourth} at its place there")
+
+    # The output in the middle removed: sway moves the next one into its
+    # place, under the gauge, which is laid out anew there without a move.
+    write_store(d, f"[General]\ngeometry=@Rect(924 668 86 32)\noutput={third}\nshowall=true\n"
+                   f"side=-1\n\n[outputs]\n{third}\\geometry=@Rect(300 200 86 32)\n"
+                   f"{third}\\showall=true\n{third}\\side=-1\n")
+    check(d.outputs()[third][:2] == (W, 0) and d.outputs()[fourth][0] > W,
+          f"sway's outputs: {d.outputs()}")
+    g = LayerGauge(d)
+    middle = (W + 300, 200, GAUGE_W, GAUGE_H)
+    g.wait_placed(middle, third)
+    d.remove_output(third, third_window)
+    check(wait_until(lambda: d.outputs().get(fourth, (0,))[0] == W),
+          f"sway did not move {fourth} into the place of {third}: {d.outputs()}")
+    g.wait_placed(middle, fourth)
+    check(shown_at(d, middle), f"the screen does not show the gauge on {fourth}")
+    d.end(g.proc)
+    log(f"ok   {third} removed from between two: shown on {fourth}, which took its place")
+
+
 def main():
     lacking = missing()
     if lacking:
@@ -328,9 +589,14 @@ def main():
         sys.exit(SKIP)
     t0 = time.monotonic()
     failed = False
-    for name, run, scale in (("layershell", scenario, None), ("layershell-scale", scaled, "1.5")):
+    for name, run, scale, outer in (
+            ("layershell", scenario, None, (OUTER_W, OUTER_H)),
+            ("layershell-scale", scaled, "1.5", (OUTER_W, OUTER_H)),
+            ("layershell-outputs", outputs, None, (2 * W, OUTER_H))):
+        if len(sys.argv) > 1 and name not in sys.argv[1:]:
+            continue
         try:
-            with SwayDesktop(name, scale) as d:
+            with SwayDesktop(name, scale, outer) as d:
                 run(d)
         except Exception as error:
             log(f"FAIL {name}: {type(error).__name__}: {error}")
