@@ -307,7 +307,9 @@ def start_kwin_wayland(d):
 # its own windows; unseen_rest: after a restart XWayland keeps reporting the
 # pointer over the gauge once it has gone; unmanaged: the user's rule for the
 # gauge leaves its windows to themselves, and the manager names none of them
-# active; desktop_menu: a click on the bare desktop opens the manager's menu.
+# active; desktop_menu: a click on the bare desktop opens the manager's menu;
+# above_unlisted: the manager keeps the gauge above the other windows but
+# lists no _NET_WM_STATE_ABOVE in its state (the stacking is checked instead).
 DESKTOPS = {
     "openbox": (start_openbox, {"openbox": "openbox"}),
     "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
@@ -349,7 +351,8 @@ DESKTOPS = {
                                               "plasma-desktop",
                                           "dbus-daemon": "dbus-daemon"}, {"scale": 1.5}),
     "enlightenment": (start_enlightenment, {"enlightenment_start": "enlightenment",
-                                            "dbus-daemon": "dbus-daemon"}, {"desktop_menu": True}),
+                                            "dbus-daemon": "dbus-daemon"},
+                      {"desktop_menu": True, "above_unlisted": True}),
 }
 
 
@@ -409,7 +412,7 @@ def drop_on_bottom_panel(d, g, area):
 
 
 def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unmanaged=False,
-             desktop_menu=False):
+             desktop_menu=False, above_unlisted=False):
     steps = Steps(d, name)
     area = d.work_area()
     left, top, right = area[0], area[1], area[0] + area[2]
@@ -482,7 +485,12 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
 
     def no_taskbar(wid, what, above=False):
         wanted = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
-        if above:
+        if above and above_unlisted:
+            # Enlightenment 0.25 writes no _NET_WM_STATE_ABOVE for any
+            # window (nor for an xterm asked above); "above another window"
+            # checked where it keeps the gauge.
+            log("_NET_WM_STATE_ABOVE not checked: the manager never lists it")
+        elif above:
             wanted.add("_NET_WM_STATE_ABOVE")
         # A state the manager does not support it drops (awesome has no
         # pager): only those it names in _NET_SUPPORTED are kept.
