@@ -206,6 +206,8 @@ void tst_popupstate::script_data()
                "focus popup =>",
                // The wheel over the gauge says nothing of the keyboard.
                "outside 4 520,310 own 500,300/86x32 =>",
+               "focus gauge => takefocus later",
+               "focus popup =>",
                "outside 3 520,310 own 500,300/86x32 =>",
                "focus gauge =>",
                "click 500,336 => hide",
