@@ -548,8 +548,21 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
         check(inside(place, area), f"the process window at {place} leaves the free area {area}")
         check(not overlap(place, gauge), f"the process window at {place} covers the gauge at {gauge}")
 
+    def popup_stays():
+        """The pointer goes into the process window: the gauge folds on its
+        edge, and the window stays where it opened (a manager that moves a
+        window along with the one it is transient for would take it along,
+        68 px to the right)."""
+        place = d.geometry(state["popup"])
+        x, y, w, h = place
+        d.move(x + w // 2, y + h // 2)
+        g.wait_geometry(right_tab)
+        check(holds(lambda: d.geometry(state["popup"]) == place, 1.5),
+              f"the process window went from {place} to {d.geometry(state['popup'])}")
+
     steps.run("a click on the gauge opens the process window", popup_opens)
     steps.run("the process window beside the gauge, in the free area", popup_placed, go_on=True)
+    steps.run("the process window stays put while the gauge folds", popup_stays, go_on=True)
     steps.run("no taskbar entry (process window)",
               lambda: no_taskbar(state["popup"], "process window"), go_on=True)
 
