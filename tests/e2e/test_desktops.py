@@ -309,7 +309,10 @@ def start_kwin_wayland(d):
 # gauge leaves its windows to themselves, and the manager names none of them
 # active; desktop_menu: a click on the bare desktop opens the manager's menu;
 # above_unlisted: the manager keeps the gauge above the other windows but
-# lists no _NET_WM_STATE_ABOVE in its state (the stacking is checked instead).
+# lists no _NET_WM_STATE_ABOVE in its state (the stacking is checked instead);
+# moves_transients: the manager moves a window along with the one it is
+# transient for, so the process window is checked to stay put as the gauge
+# folds.
 DESKTOPS = {
     "openbox": (start_openbox, {"openbox": "openbox"}),
     "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
@@ -352,7 +355,7 @@ DESKTOPS = {
                                           "dbus-daemon": "dbus-daemon"}, {"scale": 1.5}),
     "enlightenment": (start_enlightenment, {"enlightenment_start": "enlightenment",
                                             "dbus-daemon": "dbus-daemon"},
-                      {"desktop_menu": True, "above_unlisted": True}),
+                      {"desktop_menu": True, "above_unlisted": True, "moves_transients": True}),
 }
 
 
@@ -412,7 +415,7 @@ def drop_on_bottom_panel(d, g, area):
 
 
 def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unmanaged=False,
-             desktop_menu=False, above_unlisted=False):
+             desktop_menu=False, above_unlisted=False, moves_transients=False):
     steps = Steps(d, name)
     area = d.work_area()
     left, top, right = area[0], area[1], area[0] + area[2]
@@ -550,9 +553,8 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
 
     def popup_stays():
         """The pointer goes into the process window: the gauge folds on its
-        edge, and the window stays where it opened (a manager that moves a
-        window along with the one it is transient for would take it along,
-        68 px to the right)."""
+        edge, and the window stays where it opened (were it transient for the
+        gauge, the manager would take it along, 68 px to the right)."""
         place = d.geometry(state["popup"])
         x, y, w, h = place
         d.move(x + w // 2, y + h // 2)
@@ -562,7 +564,8 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
 
     steps.run("a click on the gauge opens the process window", popup_opens)
     steps.run("the process window beside the gauge, in the free area", popup_placed, go_on=True)
-    steps.run("the process window stays put while the gauge folds", popup_stays, go_on=True)
+    if moves_transients:
+        steps.run("the process window stays put while the gauge folds", popup_stays, go_on=True)
     steps.run("no taskbar entry (process window)",
               lambda: no_taskbar(state["popup"], "process window"), go_on=True)
 
