@@ -204,8 +204,36 @@ void tst_popupstate::script_data()
         << QStringList{
                "click 500,336 => place 500,336; refresh; show; activate",
                "focus popup =>",
+               // The wheel over the gauge says nothing of the keyboard.
+               "outside 4 520,310 own 500,300/86x32 =>",
+               "focus gauge => takefocus later",
+               "focus popup =>",
+               "outside 3 520,310 own 500,300/86x32 =>",
                "focus gauge =>",
                "click 500,336 => hide",
+           };
+    // Enlightenment's standard profile (the keyboard follows the pointer)
+    // gives the window the keyboard, then at times, some 10 ms later, back
+    // to the gauge the pointer still rests on, and again after the window
+    // took it back.
+    QTest::newRow("enlightenment: handed back to the gauge under the pointer as it opens")
+        << QStringList{
+               "click 794,426 => place 794,426; refresh; show; activate",
+               "focus popup =>",
+               "focus gauge => takefocus later",
+               "tick own =>",
+               "focus popup =>",
+               "focus gauge => takefocus later",
+               "focus popup =>",
+               "tick own =>",
+               // From the keyboard too; once used, the user's.
+               "close => hide",
+               "asked 794,426 => place 794,426; refresh; show; takefocus",
+               "focus gauge => takefocus later",
+               "focus popup =>",
+               "used => cancel",
+               "focus gauge =>",
+               "tick own =>",
            };
     QTest::newRow("herbstluftwm (unmanaged), a busy machine: asked for from a key, not had yet")
         << QStringList{

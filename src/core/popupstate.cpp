@@ -44,10 +44,11 @@ bool closes(const PopupState &state, const PopupInput &input)
 }
 
 // The one rule for when the window takes the keyboard back: from the gauge
-// whenever the window manager falls back on it, and after the kill's box was
-// read from another program once (the window manager's doing, not the
-// user's). Closing the window, or using it, ends it. Only a move of the
-// keyboard names where it went (the others leave `focus` on the window).
+// whenever the window manager falls back on it, from the opening on and
+// again after the kill's box was read, and from another program once after
+// the box (the window manager's doing, not the user's). Closing the window,
+// or using it, ends it; a press on the gauge ends the first. Only a move of
+// the keyboard names where it went (the others leave `focus` on the window).
 bool takesBack(const PopupState &state, const PopupInput &input)
 {
     return (input.focus == FocusOn::Gauge && state.backFromGauge)
@@ -88,6 +89,11 @@ PopupStep step(PopupState state, const PopupInput &input)
             state.shown = true;
             state.placedAt = input.at;
             state.placeKept = true;
+            // Under a window manager whose keyboard follows the pointer
+            // (Enlightenment's standard profile), the manager may hand the
+            // keyboard straight back to the gauge under the pointer just
+            // after it gave it to the window.
+            state.backFromGauge = true;
             out.append(command(PopupCommand::Place, input.at));
             out.append(refreshAfter(0));
             out.append(command(PopupCommand::Show));
@@ -102,6 +108,13 @@ PopupStep step(PopupState state, const PopupInput &input)
         state.active = input.focus == FocusOn::Popup;
         if (state.active)
             state.hadFocus = true;
+        break;
+    case PopupInput::PressOutside:
+        // Not closing: the wheel anywhere, or a button on one of the
+        // program's windows. One on the gauge moves the keyboard there by
+        // the user's doing.
+        if (input.button >= 1 && input.button <= 3)
+            state.backFromGauge = false;
         break;
     case PopupInput::Used:
         // Where the keyboard goes from now on is the user's doing.

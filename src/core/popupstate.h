@@ -17,7 +17,11 @@
 //    window manager moves the unframed window away from that place, before
 //    the user presses in it, it is asked back there once (Enlightenment
 //    maps it 18 px up, over the gauge); a manager that moves it on again
-//    has the last word.
+//    has the last word. Until the user presses a key or a button in it, or
+//    a button on the gauge, it takes the keyboard back whenever the window
+//    manager hands it to the gauge (Enlightenment's sloppy focus gives it
+//    back at times to the window under the pointer just after giving it to
+//    the window).
 // 2. It closes on a second click on the gauge, a drag of the gauge, Escape
 //    or ×, a press of a button outside every window of the program, and at
 //    a tick of the gauge that finds none of the program's windows active
@@ -30,8 +34,8 @@
 //    keyboard back, and takes it back whenever the window manager falls
 //    back on the gauge, and once from another program it hands it to,
 //    until the user presses a key or a button in the window. (A press on
-//    the gauge moves the keyboard there too: before the box, the gauge
-//    having it is the user's doing.)
+//    the gauge moves the keyboard there too: the gauge then having it is
+//    the user's doing.)
 // 5. A window that has asked for the keyboard and not had it since has not
 //    lost it: a tick leaves it open (a window manager on a busy machine may
 //    take a while to hand it over).
@@ -44,8 +48,9 @@ struct PopupState
     bool shown = false;
     bool active = false;   // it has the keyboard
     bool hadFocus = false; // active since it last asked for the keyboard
-    // The kill's box was read: the keyboard is taken back from the gauge,
-    // and once from another program, until the window is used.
+    // Opened, or the kill's box was read: the keyboard is taken back from
+    // the gauge (and after the box once from another program) until the
+    // window is used.
     bool backFromGauge = false;
     bool backFromOther = false;
     QPoint placedAt;        // where it was opened

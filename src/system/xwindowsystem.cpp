@@ -63,6 +63,38 @@ xcb_window_t windowProperty(xcb_connection_t *connection, xcb_window_t window, x
     return found;
 }
 
+// The name the running window manager gives itself: its own window (named
+// by _NET_SUPPORTING_WM_CHECK on the root) names itself again, and has a
+// _NET_WM_NAME. A window left behind by a manager that has gone names
+// nothing. Two round trips, counted in `trips`.
+QString managerName(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t checkAtom,
+                    xcb_atom_t nameAtom, xcb_atom_t utf8Atom, int &trips)
+{
+    if (checkAtom == XCB_ATOM_NONE || nameAtom == XCB_ATOM_NONE || utf8Atom == XCB_ATOM_NONE)
+        return QString();
+    const xcb_window_t own = windowProperty(connection, root, checkAtom);
+    ++trips;
+    if (own == XCB_WINDOW_NONE)
+        return QString();
+    const xcb_get_property_cookie_t again =
+        xcb_get_property(connection, 0, own, checkAtom, XCB_ATOM_WINDOW, 0, 1);
+    const xcb_get_property_cookie_t name =
+        xcb_get_property(connection, 0, own, nameAtom, utf8Atom, 0, 64);
+    xcb_get_property_reply_t *againReply = xcb_get_property_reply(connection, again, nullptr);
+    xcb_get_property_reply_t *nameReply = xcb_get_property_reply(connection, name, nullptr);
+    ++trips;
+    QString found;
+    const bool confirmed =
+        againReply && againReply->format == 32 && xcb_get_property_value_length(againReply) >= 4
+        && *static_cast<const xcb_window_t *>(xcb_get_property_value(againReply)) == own;
+    if (confirmed && nameReply && nameReply->format == 8)
+        found = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(nameReply)),
+                                  xcb_get_property_value_length(nameReply));
+    std::free(againReply);
+    std::free(nameReply);
+    return found;
+}
+
 PointerReport pointerFrom(xcb_query_pointer_reply_t *reply)
 {
     PointerReport report;
@@ -81,8 +113,7 @@ PointerReport pointerFrom(xcb_query_pointer_reply_t *reply)
 // (_NET_FRAME_EXTENTS: left, right, top, bottom, 32-bit cardinals), a border
 // drawn on that frame included. The place asked for is the border's outer
 // corner: the border lies beyond it on the right and at the bottom only.
-WindowPlace placeFrom(xcb_get_geometry_reply_t *geometry,
-                      xcb_translate_coordinates_reply_t *corner,
+WindowPlace placeFrom(xcb_get_geometry_reply_t *geometry, xcb_translate_coordinates_reply_t *corner,
                       xcb_get_property_reply_t *extents)
 {
     WindowPlace place;
@@ -209,8 +240,7 @@ XWindowSystem::Look XWindowSystem::look(WId window, bool withPointer)
         xcb_get_geometry_reply(connection, geometryCookie, nullptr);
     xcb_translate_coordinates_reply_t *corner =
         xcb_translate_coordinates_reply(connection, cornerCookie, nullptr);
-    xcb_get_property_reply_t *extents =
-        xcb_get_property_reply(connection, extentsCookie, nullptr);
+    xcb_get_property_reply_t *extents = xcb_get_property_reply(connection, extentsCookie, nullptr);
     ++trips;
     seen.window = placeFrom(geometry, corner, extents);
     std::free(geometry);
@@ -221,32 +251,9 @@ XWindowSystem::Look XWindowSystem::look(WId window, bool withPointer)
 
 QString XWindowSystem::windowManager()
 {
-    if (!connection || checkAtom == XCB_ATOM_NONE || nameAtom == XCB_ATOM_NONE
-        || utf8Atom == XCB_ATOM_NONE)
+    if (!connection)
         return QString();
-    // The manager's own window names itself, and names itself again: a
-    // window left behind by a manager that has gone names nothing.
-    const xcb_window_t own = windowProperty(connection, root, checkAtom);
-    ++trips;
-    if (own == XCB_WINDOW_NONE)
-        return QString();
-    const xcb_get_property_cookie_t again =
-        xcb_get_property(connection, 0, own, checkAtom, XCB_ATOM_WINDOW, 0, 1);
-    const xcb_get_property_cookie_t name =
-        xcb_get_property(connection, 0, own, nameAtom, utf8Atom, 0, 64);
-    xcb_get_property_reply_t *againReply = xcb_get_property_reply(connection, again, nullptr);
-    xcb_get_property_reply_t *nameReply = xcb_get_property_reply(connection, name, nullptr);
-    ++trips;
-    QString found;
-    const bool confirmed = againReply && againReply->format == 32
-        && xcb_get_property_value_length(againReply) >= 4
-        && *static_cast<const xcb_window_t *>(xcb_get_property_value(againReply)) == own;
-    if (confirmed && nameReply && nameReply->format == 8)
-        found = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(nameReply)),
-                                  xcb_get_property_value_length(nameReply));
-    std::free(againReply);
-    std::free(nameReply);
-    return found;
+    return managerName(connection, root, checkAtom, nameAtom, utf8Atom, trips);
 }
 
 void XWindowSystem::watchPresses(bool on)
@@ -304,4 +311,26 @@ bool XWindowSystem::nativeEventFilter(const QByteArray &type, void *message, lon
         }
     }
     return false;
+}
+
+QString runningWindowManager()
+{
+    if (!QX11Info::isPlatformX11())
+        return QString();
+    xcb_connection_t *connection = QX11Info::connection();
+    if (!connection)
+        return QString();
+    const xcb_intern_atom_cookie_t check = askAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_intern_atom_cookie_t name = askAtom(connection, "_NET_WM_NAME");
+    const xcb_intern_atom_cookie_t utf8 = askAtom(connection, "UTF8_STRING");
+    const xcb_atom_t checkAtom = replyAtom(connection, check);
+    const xcb_atom_t nameAtom = replyAtom(connection, name);
+    const xcb_atom_t utf8Atom = replyAtom(connection, utf8);
+    int trips = 0;
+    return managerName(connection, QX11Info::appRootWindow(), checkAtom, nameAtom, utf8Atom, trips);
+}
+
+bool movesTransientsAlong(const QString &manager)
+{
+    return manager == QLatin1String("Enlightenment");
 }

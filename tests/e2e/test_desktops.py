@@ -307,7 +307,12 @@ def start_kwin_wayland(d):
 # its own windows; unseen_rest: after a restart XWayland keeps reporting the
 # pointer over the gauge once it has gone; unmanaged: the user's rule for the
 # gauge leaves its windows to themselves, and the manager names none of them
-# active; desktop_menu: a click on the bare desktop opens the manager's menu.
+# active; desktop_menu: a click on the bare desktop opens the manager's menu;
+# above_unlisted: the manager keeps the gauge above the other windows but
+# lists no _NET_WM_STATE_ABOVE in its state (the stacking is checked instead);
+# moves_transients: the manager moves a window along with the one it is
+# transient for, so the process window is checked to stay put as the gauge
+# folds.
 DESKTOPS = {
     "openbox": (start_openbox, {"openbox": "openbox"}),
     "tint2": (start_tint2, {"openbox": "openbox", "tint2": "tint2"}),
@@ -349,7 +354,8 @@ DESKTOPS = {
                                               "plasma-desktop",
                                           "dbus-daemon": "dbus-daemon"}, {"scale": 1.5}),
     "enlightenment": (start_enlightenment, {"enlightenment_start": "enlightenment",
-                                            "dbus-daemon": "dbus-daemon"}, {"desktop_menu": True}),
+                                            "dbus-daemon": "dbus-daemon"},
+                      {"desktop_menu": True, "above_unlisted": True, "moves_transients": True}),
 }
 
 
@@ -409,7 +415,7 @@ def drop_on_bottom_panel(d, g, area):
 
 
 def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unmanaged=False,
-             desktop_menu=False):
+             desktop_menu=False, above_unlisted=False, moves_transients=False):
     steps = Steps(d, name)
     area = d.work_area()
     left, top, right = area[0], area[1], area[0] + area[2]
@@ -482,7 +488,12 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
 
     def no_taskbar(wid, what, above=False):
         wanted = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
-        if above:
+        if above and above_unlisted:
+            # Enlightenment 0.25 writes no _NET_WM_STATE_ABOVE for any
+            # window (nor for an xterm asked above); "above another window"
+            # checked where it keeps the gauge.
+            log("_NET_WM_STATE_ABOVE not checked: the manager never lists it")
+        elif above:
             wanted.add("_NET_WM_STATE_ABOVE")
         # A state the manager does not support it drops (awesome has no
         # pager): only those it names in _NET_SUPPORTED are kept.
@@ -540,8 +551,21 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
         check(inside(place, area), f"the process window at {place} leaves the free area {area}")
         check(not overlap(place, gauge), f"the process window at {place} covers the gauge at {gauge}")
 
+    def popup_stays():
+        """The pointer goes into the process window: the gauge folds on its
+        edge, and the window stays where it opened (were it transient for the
+        gauge, the manager would take it along, 68 px to the right)."""
+        place = d.geometry(state["popup"])
+        x, y, w, h = place
+        d.move(x + w // 2, y + h // 2)
+        g.wait_geometry(right_tab)
+        check(holds(lambda: d.geometry(state["popup"]) == place, 1.5),
+              f"the process window went from {place} to {d.geometry(state['popup'])}")
+
     steps.run("a click on the gauge opens the process window", popup_opens)
     steps.run("the process window beside the gauge, in the free area", popup_placed, go_on=True)
+    if moves_transients:
+        steps.run("the process window stays put while the gauge folds", popup_stays, go_on=True)
     steps.run("no taskbar entry (process window)",
               lambda: no_taskbar(state["popup"], "process window"), go_on=True)
 
