@@ -437,7 +437,16 @@ class Desktop:
         args = ["search", "--all"] + (["--onlyvisible"] if visible else [])
         for k, v in filters.items():
             args += [f"--{k}", str(v)]
-        out = subprocess.run(["xdotool"] + args, env=self.env(), capture_output=True, text=True)
+        # xdotool walks the window tree and dies on the first window that
+        # goes while it looks ("BadWindow ... X_QueryTree"), listing nothing:
+        # read as "no such window", a shown process window would be clicked
+        # closed. Such a search is made again; one that found nothing says
+        # nothing on stderr.
+        for _ in range(20):
+            out = subprocess.run(["xdotool"] + args, env=self.env(), capture_output=True,
+                                 text=True)
+            if out.returncode == 0 or "X Error" not in out.stderr:
+                break
         return out.stdout.split()
 
     def geometry(self, wid):
