@@ -163,9 +163,20 @@ WaylandWindowSystem::WaylandWindowSystem(QObject *parent)
     // Every top-level window of the program, the menus and message boxes
     // included, is a layer surface: each is prepared as it is shown.
     qApp->installEventFilter(this);
-    // An output that goes takes its layer surfaces with it.
-    connect(qApp, &QGuiApplication::screenRemoved, this,
-            [this] { QTimer::singleShot(0, this, &WaylandWindowSystem::remakeClosed); });
+    // An output that goes takes its layer surfaces with it. Each is made
+    // anew once an output holds it: the compositor may move another output
+    // into the place of the one gone, and the toolkit hears of that move
+    // after the removal.
+    const auto remakeLater = [this] {
+        QTimer::singleShot(0, this, &WaylandWindowSystem::remakeClosed);
+    };
+    const auto watchOutput = [this, remakeLater](QScreen *output) {
+        connect(output, &QScreen::geometryChanged, this, remakeLater);
+    };
+    for (QScreen *output : QGuiApplication::screens())
+        watchOutput(output);
+    connect(qApp, &QGuiApplication::screenAdded, this, watchOutput);
+    connect(qApp, &QGuiApplication::screenRemoved, this, remakeLater);
 }
 
 WaylandWindowSystem::~WaylandWindowSystem()
