@@ -892,10 +892,16 @@ def run_tests(tests):
     return 1 if failed else 0
 
 
-def main(tests):
+def unwind_on_signals():
+    """SIGTERM (ctest's timeout) and SIGINT end the test by unwinding
+    through every Desktop's __exit__, which stops what it started."""
     def stop(signum, _frame):
-        raise SystemExit(128 + signum)  # unwinds through every Desktop's __exit__
+        raise SystemExit(128 + signum)
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
+
+
+def main(tests):
+    unwind_on_signals()
     sys.exit(run_tests(tests))

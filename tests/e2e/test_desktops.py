@@ -21,7 +21,7 @@ import time
 
 from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, GREY, PATIENCE, TAB, check,
                      grey_background, hog_ready, holds, log, near, overlap, start_hog,
-                     start_openbox, wait_until)
+                     start_openbox, unwind_on_signals, wait_until)
 from managers import start_awesome, start_bspwm, start_herbstluftwm
 
 SKIP = 77
@@ -890,11 +890,5 @@ def main(name):
 
 
 if __name__ == "__main__":
-    import signal
-
-    def stop(signum, _frame):
-        raise SystemExit(128 + signum)  # unwinds through the Desktop's __exit__
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
+    unwind_on_signals()
     main(sys.argv[1] if len(sys.argv) > 1 else "")

@@ -22,7 +22,7 @@ import subprocess
 import sys
 import time
 
-from desktop import Desktop, check, log, wait_until
+from desktop import Desktop, check, log, unwind_on_signals, wait_until
 from test_layershell import NEEDS, OUTER_H, OUTER_W, PATIENCE, SKIP, H, W, scenario
 
 KWIN_NEEDS = dict(NEEDS, kwin_wayland="kwin-wayland", **{"dbus-daemon": "dbus-daemon"})
@@ -98,11 +98,5 @@ def main():
 
 
 if __name__ == "__main__":
-    import signal
-
-    def stop(signum, _frame):
-        raise SystemExit(128 + signum)
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
+    unwind_on_signals()
     main()

@@ -28,7 +28,8 @@ import sys
 import time
 
 from desktop import (Desktop, Failure, GAUGE_H, GAUGE_W, GREY, PATIENCE, POPUP_H, POPUP_W, TAB,
-                     TICKS_LINE, as_user, check, holds, log, near, overlap, wait_until)
+                     TICKS_LINE, as_user, check, holds, log, near, overlap, unwind_on_signals,
+                     wait_until)
 
 SKIP = 77
 W, H = 1024, 768  # sway's output on its X11 backend
@@ -607,11 +608,5 @@ def main():
 
 
 if __name__ == "__main__":
-    import signal
-
-    def stop(signum, _frame):
-        raise SystemExit(128 + signum)
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
+    unwind_on_signals()
     main()
