@@ -15,11 +15,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -76,6 +79,36 @@ QString figuresOf(QWidget *gauge)
         return QStringLiteral("(child %1, description %2)")
             .arg(child->text(QAccessible::Name), description);
     return description;
+}
+
+// A ps listing with each process id raised past the highest Linux gives
+// (4194304), right-aligned in its column as ps aligns it: no process on the
+// machine has one, so what a row shows can't change with the processes that
+// start and end there while the suite runs (each row's start time is read
+// from /proc by its id).
+QString withUnusedPids(const QString &name, const QString &dir)
+{
+    const QString text = QString::fromUtf8(readFixture(name));
+    const QRegularExpression idField(QStringLiteral("^(\\S+ +)(\\d+)(?= )"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 1; i < lines.size(); ++i) {
+        const QRegularExpressionMatch match = idField.match(lines.at(i));
+        if (!match.hasMatch())
+            continue;
+        const QString raised = QString::number(match.captured(2).toLongLong() + 4194304);
+        const int wider = raised.size() - match.capturedLength(2);
+        QString user = match.captured(1);
+        // Room for the wider id in the spaces before it, one kept.
+        if (!user.endsWith(QString(wider + 1, QLatin1Char(' '))))
+            return QString();
+        user.chop(wider);
+        lines[i].replace(0, match.capturedEnd(2), user + raised);
+    }
+    const QString path = dir + QLatin1Char('/') + QFileInfo(name).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines.join(QLatin1Char('\n')).toUtf8()) < 0)
+        return QString();
+    return path;
 }
 
 QList<int> selectedRows(QTableWidget *table)
@@ -545,11 +578,17 @@ void tst_accessible::spaceTellsTick()
 // The name cell's description is the command line its tooltip shows: a
 // screen reader reads which program a row is. A refresh that changes nothing
 // changes no cell (the toolkit would tell of each change); one where the
-// command line changed changes the description.
+// command line changed changes the description. The listings' process ids
+// are ones no process has, so nothing else on the machine changes a row.
 void tst_accessible::commandLineDescribed()
 {
-    TestAccess::command(*window) =
-        QStringLiteral("cat '%1'").arg(fixture(QStringLiteral("ps/webcontent-mem.txt")));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString listing = withUnusedPids(QStringLiteral("ps/webcontent-mem.txt"), dir.path());
+    const QString older =
+        withUnusedPids(QStringLiteral("ps/webcontent-oldpipeline-mem.txt"), dir.path());
+    QVERIFY(!listing.isEmpty() && !older.isEmpty());
+    TestAccess::command(*window) = QStringLiteral("cat '%1'").arg(listing);
     window->getinfo();
     TestAccess::timer(*window)->stop();
     window->show();
@@ -577,9 +616,7 @@ void tst_accessible::commandLineDescribed()
 
     // The same processes through the earlier pipeline: command lines cut at
     // 80 columns.
-    TestAccess::command(*window) =
-        QStringLiteral("cat '%1'")
-            .arg(fixture(QStringLiteral("ps/webcontent-oldpipeline-mem.txt")));
+    TestAccess::command(*window) = QStringLiteral("cat '%1'").arg(older);
     window->getinfo();
     QVERIFY(changed.count() > 0);
     QCOMPARE(cells->cellAt(0, 0)->text(QAccessible::Description),
