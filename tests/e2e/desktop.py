@@ -514,6 +514,15 @@ class Desktop:
         a, b = self.top_level(upper), self.top_level(lower)
         return a in order and b in order and order.index(a) < order.index(b)
 
+    def compositor_picture(self, what):
+        """Where a nested compositor's window (the first child of the root
+        xwininfo lists with a corner) lies on this server: its corner."""
+        window = wait_until(lambda: re.search(
+            r"^\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$",
+            self.run(["xwininfo", "-root", "-children"], check_rc=False), re.M))
+        check(window, f"{what} shows no window on the outer server")
+        return (int(window.group(3)), int(window.group(4)))
+
     def work_area(self):
         """The desktop's free area (x, y, width, height) as the window
         manager publishes it, beside any panel; the whole screen where it

@@ -16,7 +16,6 @@ layer-shell plugin is missing.
 """
 
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -63,11 +62,7 @@ class KWinDesktop(Desktop):
             return os.path.exists(os.path.join(self.runtime, SOCKET))
 
         check(wait_until(listening), f"kwin_wayland made no socket within {PATIENCE} s")
-        window = wait_until(lambda: re.search(
-            r"^\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$",
-            self.run(["xwininfo", "-root", "-children"], check_rc=False), re.M))
-        check(window, "kwin_wayland shows no window on the outer server")
-        self.offset = (int(window.group(3)), int(window.group(4)))
+        self.offset = self.compositor_picture("kwin_wayland")
         log(f"kwin_wayland: {SOCKET}, its picture at {self.offset}")
 
     def wayland_env(self, **extra):

@@ -141,11 +141,7 @@ class SwayDesktop(Desktop):
         self.wayland = values.get("WAYLAND_DISPLAY")
         self.xwayland = values.get("DISPLAY")  # empty where sway runs no XWayland
         self.swaysock = values.get("SWAYSOCK")
-        window = wait_until(lambda: re.search(
-            r"^\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$",
-            self.run(["xwininfo", "-root", "-children"], check_rc=False), re.M))
-        check(window, "sway shows no window on the outer server")
-        self.offset = (int(window.group(3)), int(window.group(4)))
+        self.offset = self.compositor_picture("sway")
         log(f"sway: {self.wayland}, its picture at {self.offset}")
 
     def wayland_env(self, **extra):
