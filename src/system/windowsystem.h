@@ -55,6 +55,11 @@ public:
     // every screen edge under the window manager `manager`.
     virtual void chooseWindowType(QWindow *window, const QString &manager) = 0;
 
+    // Keeps `window`, shown beside the gauge and transient for it, where it
+    // is put, under the window manager that runs now. To be called before
+    // each map, with its native window made.
+    virtual void keepWherePut(QWindow *window) { Q_UNUSED(window) }
+
     // Whether, while a button is held on a window, the pointer comes from
     // where the window was at the press (sway's implicit grab) rather than
     // from where it is now: the toolkit's position on the desktop is then

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QX11Info>
 
 #include <xcb/xcb.h>
@@ -61,6 +62,15 @@ xcb_window_t windowProperty(xcb_connection_t *connection, xcb_window_t window, x
         found = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
     std::free(reply);
     return found;
+}
+
+// Whether the window manager named `manager` moves a window along with the
+// one it is transient for: Enlightenment does, as it ships ("transient.move"
+// in its settings), so a window beside the gauge would follow each fold of
+// the gauge by an edge, 68 px towards it.
+bool movesTransientsAlong(const QString &manager)
+{
+    return manager == QLatin1String("Enlightenment");
 }
 
 // The name the running window manager gives itself: its own window (named
@@ -282,6 +292,16 @@ void XWindowSystem::chooseWindowType(QWindow *window, const QString &name)
     allowFlushEdges(window, name);
 }
 
+void XWindowSystem::keepWherePut(QWindow *window)
+{
+    // Under a manager that moves a window along with the one it is
+    // transient for, it would follow each fold and unfold of the gauge: it
+    // is transient for no window there (the toolkit then names the
+    // program's group instead).
+    if (window && movesTransientsAlong(manager))
+        window->setTransientParent(nullptr);
+}
+
 bool XWindowSystem::nativeEventFilter(const QByteArray &type, void *message, long *)
 {
     if (type != "xcb_generic_event_t")
@@ -311,26 +331,4 @@ bool XWindowSystem::nativeEventFilter(const QByteArray &type, void *message, lon
         }
     }
     return false;
-}
-
-QString runningWindowManager()
-{
-    if (!QX11Info::isPlatformX11())
-        return QString();
-    xcb_connection_t *connection = QX11Info::connection();
-    if (!connection)
-        return QString();
-    const xcb_intern_atom_cookie_t check = askAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_intern_atom_cookie_t name = askAtom(connection, "_NET_WM_NAME");
-    const xcb_intern_atom_cookie_t utf8 = askAtom(connection, "UTF8_STRING");
-    const xcb_atom_t checkAtom = replyAtom(connection, check);
-    const xcb_atom_t nameAtom = replyAtom(connection, name);
-    const xcb_atom_t utf8Atom = replyAtom(connection, utf8);
-    int trips = 0;
-    return managerName(connection, QX11Info::appRootWindow(), checkAtom, nameAtom, utf8Atom, trips);
-}
-
-bool movesTransientsAlong(const QString &manager)
-{
-    return manager == QLatin1String("Enlightenment");
 }

@@ -28,6 +28,7 @@ public:
     void watchPresses(bool on) override;
     void keepOffTaskbar(WId window) override;
     void chooseWindowType(QWindow *window, const QString &manager) override;
+    void keepWherePut(QWindow *window) override;
 
     // Requests that waited for the server's answer, since the start: what
     // the program costs the server while it runs.
@@ -46,13 +47,3 @@ private:
     QString manager;
     int trips = 0;
 };
-
-// The name the running window manager gives itself, asked on the toolkit's
-// connection; empty off X, or where no manager names itself.
-QString runningWindowManager();
-
-// Whether the window manager named `manager` moves a window along with the
-// one it is transient for: Enlightenment does, as it ships ("transient.move"
-// in its settings), so a window beside the gauge would follow each fold of
-// the gauge by an edge, 68 px towards it.
-bool movesTransientsAlong(const QString &manager);

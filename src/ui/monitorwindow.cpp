@@ -15,7 +15,6 @@
 #include "toolrun.h"
 #include "warningbox.h"
 #include "windowstates.h"
-#include "xwindowsystem.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -325,16 +324,6 @@ void monitorwindow::carryout(const PopupCommand &command)
             getinfo();
         break;
     case PopupCommand::Show:
-        // Placed beside the gauge, it stays where it was placed: a window
-        // manager that moves a window along with the one it is transient
-        // for would move it with each fold and unfold of the gauge. There
-        // it is transient for no window of its own (the toolkit then names
-        // the program's group instead). Its native window, made now if it is
-        // not yet, took the gauge as the toolkit gave it.
-        if (movesTransientsAlong(runningWindowManager())) {
-            winId();
-            windowHandle()->setTransientParent(nullptr);
-        }
         show();
         break;
     case PopupCommand::Activate:

@@ -499,8 +499,12 @@ bool monitot::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == killer && (event->type() == QEvent::Show || event->type() == QEvent::Hide)
         && !event->spontaneous()) {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
+            // Before it is mapped; its native window, made now if it is not
+            // yet, took the gauge as the one it is transient for.
             windows->keepOffTaskbar(killer->winId());
+            windows->keepWherePut(killer->windowHandle());
+        }
         windows->watchPresses(event->type() == QEvent::Show);
     }
     if (watched == this && event->type() == QEvent::Paint && !painted) {
