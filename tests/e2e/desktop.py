@@ -398,6 +398,25 @@ class Desktop:
     def _pointer_to(self, x, y):
         self.xdo("mousemove", x + self.offset[0], y + self.offset[1])
 
+    def pointer(self):
+        """Where the pointer is, in this desktop's coordinates."""
+        out = self.xdo("getmouselocation", "--shell")
+        at = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(at["X"]) - self.offset[0], int(at["Y"]) - self.offset[1]
+
+    def wait_pointer_still(self):
+        """Until the pointer stays where it is across two looks a tenth of a
+        second apart: Enlightenment slides it onto a dialog it has just shown,
+        and a click sent meanwhile lands where the slide has got to."""
+        last = [None]
+
+        def still():
+            now = self.pointer()
+            same, last[0] = now == last[0], now
+            return same
+
+        check(wait_until(still, step=0.1), f"the pointer kept moving (last at {last[0]})")
+
     def move(self, x, y):
         # Not --sync: it waits for motion, and there is none when the pointer
         # is already there.

@@ -706,6 +706,9 @@ def scenario(d, name, bare_desktop=True, wayland=False, unseen_rest=False, unman
             if box:
                 said = f"（{victim.pid}）：进程已经结束"
                 check(wait_until(lambda: said in g.log()), f"the box does not say {said!r}")
+                # As a user, who sees the pointer slide onto the box where the
+                # window manager slides it, before they click elsewhere.
+                d.wait_pointer_still()
                 return box
             log(f"no box: a refresh dropped the tick of {victim.pid} before the press")
         raise Failure(f"no kill found its ticked process gone; log:\n{g.log()}")
