@@ -104,6 +104,23 @@ QString usablePath(bool writing)
     return storeUsable(path) ? path : QString();
 }
 
+// A place's three values, in the group `settings` is in.
+StoredValues valuesIn(const QSettings &settings)
+{
+    StoredValues values;
+    values.geometry = settings.value(QStringLiteral("geometry"));
+    values.side = settings.value(QStringLiteral("side"));
+    values.showall = settings.value(QStringLiteral("showall"));
+    return values;
+}
+
+void putValues(QSettings &settings, const QRect &geometry, int side, bool showall)
+{
+    settings.setValue(QStringLiteral("geometry"), geometry);
+    settings.setValue(QStringLiteral("side"), side);
+    settings.setValue(QStringLiteral("showall"), showall);
+}
+
 } // namespace
 
 QString storePath()
@@ -115,15 +132,9 @@ QString storePath()
 
 StoredValues readStore()
 {
-    StoredValues values;
-    const QString path = storePath();
-    if (path.isEmpty() || !storeUsable(path))
-        return values;
-    const QSettings settings(organisation, application);
-    values.geometry = settings.value(QStringLiteral("geometry"));
-    values.side = settings.value(QStringLiteral("side"));
-    values.showall = settings.value(QStringLiteral("showall"));
-    return values;
+    if (usablePath(false).isEmpty())
+        return StoredValues();
+    return valuesIn(QSettings(organisation, application));
 }
 
 void writeStore(const QRect &geometry, int side, bool showall)
@@ -132,9 +143,7 @@ void writeStore(const QRect &geometry, int side, bool showall)
     if (path.isEmpty())
         return;
     QSettings settings(organisation, application);
-    settings.setValue(QStringLiteral("geometry"), geometry);
-    settings.setValue(QStringLiteral("side"), side);
-    settings.setValue(QStringLiteral("showall"), showall);
+    putValues(settings, geometry, side, showall);
     settings.sync();
     sayIfNotStored(settings, path);
 }
@@ -152,12 +161,8 @@ QVector<StoredOutputValues> readOutputStore(QString *home)
     const QStringList groups = settings.childGroups();
     settings.endGroup();
     for (const QString &group : groups) {
-        StoredOutputValues values;
-        values.output = QUrl::fromPercentEncoding(group.toLatin1());
         settings.beginGroup(QStringLiteral("outputs/") + group);
-        values.geometry = settings.value(QStringLiteral("geometry"));
-        values.side = settings.value(QStringLiteral("side"));
-        values.showall = settings.value(QStringLiteral("showall"));
+        StoredOutputValues values{valuesIn(settings), QUrl::fromPercentEncoding(group.toLatin1())};
         settings.endGroup();
         found.append(values);
     }
@@ -172,9 +177,7 @@ void writeOutputStore(const QString &output, const QRect &place, int side, bool 
     QSettings settings(organisation, application);
     settings.setValue(outputKey, output);
     settings.beginGroup(outputGroup(output));
-    settings.setValue(QStringLiteral("geometry"), place);
-    settings.setValue(QStringLiteral("side"), side);
-    settings.setValue(QStringLiteral("showall"), showall);
+    putValues(settings, place, side, showall);
     settings.endGroup();
     settings.sync();
     sayIfNotStored(settings, path);

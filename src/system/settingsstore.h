@@ -33,12 +33,9 @@ struct StoredValues
 
 // The values stored for one output, by its name, as the store hands them
 // back (see StoredValues).
-struct StoredOutputValues
+struct StoredOutputValues : StoredValues
 {
     QString output;
-    QVariant geometry;
-    QVariant side;
-    QVariant showall;
 };
 
 // The path of the store; finding it decodes no value. Empty where there is

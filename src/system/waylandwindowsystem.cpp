@@ -167,16 +167,16 @@ WaylandWindowSystem::WaylandWindowSystem(QObject *parent)
     // anew once an output holds it: the compositor may move another output
     // into the place of the one gone, and the toolkit hears of that move
     // after the removal.
-    const auto remakeLater = [this] {
+    const auto lookAgain = [this] {
         QTimer::singleShot(0, this, &WaylandWindowSystem::remakeClosed);
     };
-    const auto watchOutput = [this, remakeLater](QScreen *output) {
-        connect(output, &QScreen::geometryChanged, this, remakeLater);
+    const auto watchOutput = [this, lookAgain](QScreen *output) {
+        connect(output, &QScreen::geometryChanged, this, lookAgain);
     };
     for (QScreen *output : QGuiApplication::screens())
         watchOutput(output);
     connect(qApp, &QGuiApplication::screenAdded, this, watchOutput);
-    connect(qApp, &QGuiApplication::screenRemoved, this, remakeLater);
+    connect(qApp, &QGuiApplication::screenRemoved, this, lookAgain);
 }
 
 WaylandWindowSystem::~WaylandWindowSystem()
@@ -321,10 +321,7 @@ void WaylandWindowSystem::follow(QWindow *window)
     // went away, it is made anew there.
     QScreen *output = outputFor(rect);
     if (output != surface.output && QGuiApplication::mouseButtons() == Qt::NoButton) {
-        QTimer::singleShot(0, this, [this, again = QPointer<QWindow>(window)] {
-            if (again)
-                remake(again);
-        });
+        remakeSoon(window);
         return;
     }
     if (!surface.output)
@@ -339,12 +336,14 @@ void WaylandWindowSystem::follow(QWindow *window)
         << waylandSurfaceLine(window->objectName(), rect, surface.output->name());
 }
 
-void WaylandWindowSystem::remake(QWindow *window)
+void WaylandWindowSystem::remakeSoon(QWindow *window)
 {
-    if (!window->isVisible())
-        return;
-    window->hide();
-    window->show();
+    QTimer::singleShot(0, this, [again = QPointer<QWindow>(window)] {
+        if (!again || !again->isVisible())
+            return;
+        again->hide();
+        again->show();
+    });
 }
 
 void WaylandWindowSystem::remakeClosed()
@@ -358,10 +357,7 @@ void WaylandWindowSystem::remakeClosed()
         // the program (the screens changed), and made anew as it moves.
         const QRect rect = window->geometry();
         if (outputFor(rect)->geometry().contains(rect))
-            QTimer::singleShot(0, this, [this, again = QPointer<QWindow>(window)] {
-                if (again)
-                    remake(again);
-            });
+            remakeSoon(window);
     }
 }
 

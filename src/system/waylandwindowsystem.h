@@ -69,8 +69,10 @@ private:
 
     void prepare(QWindow *window);
     void follow(QWindow *window);
-    // Makes the surface of `window` anew, on the output it now lies on.
-    void remake(QWindow *window);
+    // Makes the surface of `window` anew, on the output it then lies on,
+    // once the toolkit is done with what it is doing (the window still
+    // shown).
+    void remakeSoon(QWindow *window);
     // Makes anew the surfaces the compositor closed, once the toolkit has
     // put each on an output that holds it.
     void remakeClosed();

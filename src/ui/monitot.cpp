@@ -654,9 +654,10 @@ void monitot::followscreens()
     DockInput input;
     input.kind = DockInput::ScreensChanged;
     input.screens = screenLayout();
-    followingscreens = true;
+    // A move the screens cause is none of the user's: the place it leads to
+    // is stored for no output until comehome() has looked where it is.
+    awayfromhome = peroutput;
     feed(input);
-    followingscreens = false;
     // The gauge's monitor may have changed its scale.
     reshape();
     if (peroutput)
@@ -740,7 +741,7 @@ void monitot::saveset()
     writeStore(rest.geometry, rest.side, rest.showall);
     // Its place on its output, unless the screens alone moved it there: it
     // goes back to its own output when that comes back.
-    if (!peroutput || followingscreens || awayfromhome)
+    if (!peroutput || awayfromhome)
         return;
     const OutputEntry entry = entryOn(namedOutputs(), rest.geometry, rest.side, rest.showall);
     writeOutputStore(entry.output, entry.place, entry.side, entry.showall);

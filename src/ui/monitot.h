@@ -153,11 +153,11 @@ private:
     bool shaped = false; // reshape() ran once
     // Where the gauge keeps a place for each output (a Wayland session: its
     // outputs have names that stay), the output it was last put on, and
-    // whether it is elsewhere only because that output went or changed.
+    // whether it is where it is by the screens' doing alone (that output
+    // went or changed), not the user's: such a place is stored for no output.
     bool peroutput = false;
     QString home;
     bool awayfromhome = false;
-    bool followingscreens = false; // a move of the screens' is being carried out
 
     QPixmap textures[3]; // decoded once, on first paint, and again on a change of scale
 

@@ -468,11 +468,13 @@ class Desktop:
                 break
         return out.stdout.split()
 
-    def geometry(self, wid):
-        """(x, y, width, height) of a window, or None once it is gone. The
-        corner is xwininfo's absolute one: xdotool's is off for a window that
-        a window manager has put in a frame."""
-        done = subprocess.run(["xwininfo", "-id", str(wid)], env=self.env(),
+    def geometry(self, wid, outer=False):
+        """(x, y, width, height) of a window, or None once it is gone; on the
+        server that takes the input where `outer`. The corner is xwininfo's
+        absolute one: xdotool's is off for a window that a window manager
+        has put in a frame."""
+        done = subprocess.run(["xwininfo", "-id", str(wid)],
+                              env=self.screen_env() if outer else self.env(),
                               capture_output=True, text=True)
         if done.returncode != 0:
             return None
@@ -912,7 +914,7 @@ def run_tests(tests):
             func()
         except Exception as error:  # a failure in one case must not hide the others
             failed.append(name)
-            log(f"FAIL {name}: {type(error).__name__}: {error}")
+            log(f"FAIL {name}: {type(error).__name__}: {error} ({time.monotonic() - t0:.1f} s)")
         else:
             passed += 1
             log(f"PASS {name} ({time.monotonic() - t0:.1f} s)")

@@ -20,8 +20,8 @@ import sys
 import time
 
 from desktop import (Desktop, Failure, Gauge, GAUGE_W, GAUGE_H, GREY, PATIENCE, TAB, check,
-                     grey_background, hog_ready, holds, log, near, overlap, start_hog,
-                     start_openbox, unwind_on_signals, wait_until)
+                     grey_background, hog_ready, holds, log, near, overlap, run_tests,
+                     start_hog, start_openbox, unwind_on_signals, wait_until)
 from managers import start_awesome, start_bspwm, start_herbstluftwm
 
 SKIP = 77
@@ -862,7 +862,6 @@ def main(name):
     if lacking:
         log(f"{name}: not installed: {', '.join(lacking)} (Debian package{'s' if len(lacking) > 1 else ''})")
         sys.exit(SKIP)
-    t0 = time.monotonic()
 
     def grey_session(d):
         session(d)
@@ -878,7 +877,7 @@ def main(name):
             d.extra_env["QT_SCREEN_SCALE_FACTORS"] = str(scale)
             session_of_all(d)
 
-    try:
+    def desktop():
         if scale:
             with MatrixDesktop(round(W * scale), round(H * scale), f"desk-{name}",
                                session=grey_session) as d:
@@ -886,10 +885,8 @@ def main(name):
         else:
             with MatrixDesktop(W, H, f"desk-{name}", session=grey_session) as d:
                 scenario(d, name, **expect)
-    except Exception as error:
-        log(f"FAIL {name}: {type(error).__name__}: {error} ({time.monotonic() - t0:.1f} s)")
-        sys.exit(1)
-    log(f"PASS {name} ({time.monotonic() - t0:.1f} s)")
+
+    sys.exit(run_tests([(name, desktop)]))
 
 
 if __name__ == "__main__":

@@ -19,9 +19,8 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
-from desktop import Desktop, check, log, unwind_on_signals, wait_until
+from desktop import Desktop, check, log, run_tests, unwind_on_signals, wait_until
 from test_layershell import NEEDS, OUTER_H, OUTER_W, PATIENCE, SKIP, H, W, scenario
 
 KWIN_NEEDS = dict(NEEDS, kwin_wayland="kwin-wayland", **{"dbus-daemon": "dbus-daemon"})
@@ -82,14 +81,12 @@ def main():
     if lacking:
         log(f"not installed: {', '.join(lacking)} (Debian packages)")
         sys.exit(SKIP)
-    t0 = time.monotonic()
-    try:
+
+    def kwinlayer():
         with KWinDesktop("kwinlayer") as d:
             scenario(d)
-    except Exception as error:
-        log(f"FAIL kwinlayer: {type(error).__name__}: {error}")
-        sys.exit(1)
-    log(f"PASS kwinlayer ({time.monotonic() - t0:.1f} s)")
+
+    sys.exit(run_tests([("kwinlayer", kwinlayer)]))
 
 
 if __name__ == "__main__":

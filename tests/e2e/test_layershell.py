@@ -25,11 +25,10 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
 from desktop import (Desktop, Failure, GAUGE_H, GAUGE_W, GREY, PATIENCE, POPUP_H, POPUP_W, TAB,
-                     TICKS_LINE, as_user, check, holds, log, near, overlap, unwind_on_signals,
-                     wait_until)
+                     TICKS_LINE, as_user, check, holds, log, near, overlap, run_tests,
+                     unwind_on_signals, wait_until)
 
 SKIP = 77
 W, H = 1024, 768  # sway's output on its X11 backend
@@ -156,7 +155,7 @@ class SwayDesktop(Desktop):
         return env
 
     def swaymsg(self, *args):
-        return self.run(as_user(*NOBODY) + ["swaymsg", "-s", self.swaysock] + list(args),
+        return self.run(self.client_prefix + ["swaymsg", "-s", self.swaysock] + list(args),
                         env=self.wayland_env())
 
     def outputs(self):
@@ -182,7 +181,7 @@ class SwayDesktop(Desktop):
         window = window.pop()
         self.run(["xdotool", "windowmove", str(window), str(at[0]), str(at[1])],
                  env=self.screen_env())
-        check(wait_until(lambda: self.geometry_outer(window)[:2] == tuple(at)),
+        check(wait_until(lambda: (self.geometry(window, outer=True) or ())[:2] == tuple(at)),
               f"the new output's window is not at {at}")
         return added.pop(), window
 
@@ -191,14 +190,6 @@ class SwayDesktop(Desktop):
         with _X(self.screen_display) as x:
             x.ask_close(window)
         check(wait_until(lambda: name not in self.outputs()), f"sway kept the output {name}")
-
-    def geometry_outer(self, window):
-        done = subprocess.run(["xwininfo", "-id", str(window)], env=self.screen_env(),
-                              capture_output=True, text=True)
-        values = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s*(-?\d+)",
-                                 done.stdout, re.M))
-        return tuple(int(values.get(k, -1)) for k in ("Absolute upper-left X",
-                                                      "Absolute upper-left Y", "Width", "Height"))
 
     def picture(self):
         """What sway shows, in its own (physical) pixels."""
@@ -232,11 +223,16 @@ class LayerGauge:
         return "\n".join(line[len(prefix):] for line in self.log().splitlines()
                          if line.startswith(prefix))
 
+    def layouts(self, name):
+        """Where the window `name` was laid out, each time, and on which
+        output, as logged (whether the program still runs or not)."""
+        return [(tuple(map(int, m.group(2, 3, 4, 5))), m.group(6))
+                for m in SURFACE.finditer(self.log()) if m.group(1) == name]
+
     def surfaces(self, name):
         """Where the window `name` was laid out, each time, as logged."""
         self.alive()
-        return [tuple(map(int, m.group(2, 3, 4, 5))) for m in SURFACE.finditer(self.log())
-                if m.group(1) == name]
+        return [rect for rect, _ in self.layouts(name)]
 
     def alive(self):
         check(self.proc.poll() is None, f"ferrowisp ended with {self.proc.returncode}")
@@ -248,8 +244,7 @@ class LayerGauge:
     def placed(self):
         """Where the gauge was last laid out, and on which output."""
         self.alive()
-        found = [(tuple(map(int, m.group(2, 3, 4, 5))), m.group(6))
-                 for m in SURFACE.finditer(self.log()) if m.group(1) == "monitotWindow"]
+        found = self.layouts("monitotWindow")
         return found[-1] if found else None
 
     def wait_placed(self, expected, output):
@@ -420,9 +415,7 @@ def scenario(d):
 
     # KWin gives the pointer to the menu, and the gauge folds behind it (a
     # fold under way ends in the store); sway leaves it unfolded.
-    laid = [tuple(map(int, m.group(2, 3, 4, 5))) for m in SURFACE.finditer(g.log())
-            if m.group(1) == "monitotWindow"]
-    rest = right if laid[-1] == right else right_tab
+    rest = right if g.layouts("monitotWindow")[-1][0] == right else right_tab
     again = LayerGauge(d)
     again.wait_geometry(rest)
     if rest == right_tab:
@@ -464,8 +457,14 @@ def within(rect, area):
     return ax <= x and ay <= y and x + w <= ax + aw and y + h <= ay + ah
 
 
-def write_store(d, text):
-    """The gauge's store, as nobody's."""
+def write_store(d, general, output, place):
+    """The gauge's store as it writes it, as nobody's: the gauge floating and
+    unfolded, its corner `place` on the output `output`, the one it was last
+    put on, and `general` the corner an X session reads."""
+    text = (f"[General]\ngeometry=@Rect({general[0]} {general[1]} {GAUGE_W} {GAUGE_H})\n"
+            f"output={output}\nshowall=true\nside=-1\n\n[outputs]\n"
+            f"{output}\\geometry=@Rect({place[0]} {place[1]} {GAUGE_W} {GAUGE_H})\n"
+            f"{output}\\showall=true\n{output}\\side=-1\n")
     folder = os.path.join(d.config, "Quorvel")
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, "Ferrowisp.conf")
@@ -487,9 +486,7 @@ def outputs(d):
 
     # The store as the gauge writes it: its place on the second output, and
     # the three values an X session reads.
-    write_store(d, "[General]\ngeometry=@Rect(924 668 86 32)\noutput=X11-2\nshowall=true\n"
-                   "side=-1\n\n[outputs]\nX11-2\\geometry=@Rect(300 200 86 32)\n"
-                   "X11-2\\showall=true\nX11-2\\side=-1\n")
+    write_store(d, (924, 668), "X11-2", (300, 200))
     g = LayerGauge(d)
     g.wait_placed((W + 300, 200, GAUGE_W, GAUGE_H), second)
     check(shown_at(d, (W + 300, 200, GAUGE_W, GAUGE_H)),
@@ -543,9 +540,7 @@ def outputs(d):
     # as it never names one twice), and goes back to its place on it when
     # it comes.
     coming = "X11-4"
-    write_store(d, "[General]\ngeometry=@Rect(100 100 86 32)\noutput=X11-4\nshowall=true\n"
-                   "side=-1\n\n[outputs]\nX11-4\\geometry=@Rect(200 150 86 32)\n"
-                   "X11-4\\showall=true\nX11-4\\side=-1\n")
+    write_store(d, (100, 100), coming, (200, 150))
     g = LayerGauge(d)
     g.wait_placed((100, 100, GAUGE_W, GAUGE_H), first)
     fourth, _ = d.add_output((W, 0))
@@ -559,9 +554,7 @@ def outputs(d):
 
     # The output in the middle removed: sway moves the next one into its
     # place, under the gauge, which is laid out anew there without a move.
-    write_store(d, f"[General]\ngeometry=@Rect(924 668 86 32)\noutput={third}\nshowall=true\n"
-                   f"side=-1\n\n[outputs]\n{third}\\geometry=@Rect(300 200 86 32)\n"
-                   f"{third}\\showall=true\n{third}\\side=-1\n")
+    write_store(d, (924, 668), third, (300, 200))
     check(d.outputs()[third][:2] == (W, 0) and d.outputs()[fourth][0] > W,
           f"sway's outputs: {d.outputs()}")
     g = LayerGauge(d)
@@ -584,23 +577,18 @@ def main():
     if os.geteuid() != 0:
         log("not root: sway and the gauge run as nobody")
         sys.exit(SKIP)
-    t0 = time.monotonic()
-    failed = False
-    for name, run, scale, outer in (
-            ("layershell", scenario, None, (OUTER_W, OUTER_H)),
-            ("layershell-scale", scaled, "1.5", (OUTER_W, OUTER_H)),
-            ("layershell-outputs", outputs, None, (2 * W, OUTER_H))):
-        if len(sys.argv) > 1 and name not in sys.argv[1:]:
-            continue
-        try:
+
+    def case(name, run, scale, outer):
+        def go():
             with SwayDesktop(name, scale, outer) as d:
                 run(d)
-        except Exception as error:
-            log(f"FAIL {name}: {type(error).__name__}: {error}")
-            failed = True
-        else:
-            log(f"PASS {name} ({time.monotonic() - t0:.1f} s)")
-    sys.exit(1 if failed else 0)
+        return name, go
+
+    cases = [case("layershell", scenario, None, (OUTER_W, OUTER_H)),
+             case("layershell-scale", scaled, "1.5", (OUTER_W, OUTER_H)),
+             case("layershell-outputs", outputs, None, (2 * W, OUTER_H))]
+    sys.exit(run_tests([(name, go) for name, go in cases
+                        if len(sys.argv) < 2 or name in sys.argv[1:]]))
 
 
 if __name__ == "__main__":
